@@ -1,0 +1,45 @@
+# Front door for people and CI. Every target first makes sure the build's
+# Debian packages are there, then drives CMake.
+EDITION ?= 2004-12-14
+JOBS    ?= $(shell nproc)
+CMAKE_GEN := -G Ninja
+
+.PHONY: all deps run test test-plain test-sanitize test-tsan bench clean
+
+all: deps
+	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build -j $(JOBS)
+
+deps:
+	@bash tools/install-deps.sh
+
+# The newest edition, or EDITION=yyyy-mm-dd[x].
+run: all
+	./build/plinkat-$(EDITION)
+
+# The whole suite twice: a plain build, then under AddressSanitizer and
+# UndefinedBehaviorSanitizer (any report fails the run).
+test: test-plain test-sanitize
+
+test-plain: all
+	cd build && ctest --output-on-failure -j $(JOBS)
+
+test-sanitize: deps
+	cmake -S . -B build-asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DPLINKAT_SANITIZER=address \
+	      -DPLINKAT_BENCHMARKS=OFF
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+# Threads: the suite under ThreadSanitizer.
+test-tsan: deps
+	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DPLINKAT_SANITIZER=thread \
+	      -DPLINKAT_BENCHMARKS=OFF
+	cmake --build build-tsan -j $(JOBS)
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j $(JOBS)
+
+bench: all
+	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+clean:
+	rm -rf build build-asan build-tsan

@@ -1,0 +1,34 @@
+#pragma once
+// Where the song engine reaches out: the melody and drum voices, the scanning
+// strip and the shell's next-song routine. Each member carries the name and
+// arguments of the operation it stands for. The program wires the real
+// operations at start-up; until then, and in tests that install recorders,
+// the defaults do nothing (and the builders report success).
+// Thread contract: set before any clock runs; read by the window and timer threads.
+#include <cstdint>
+
+struct EngineHooks {
+  // Voice building, from the song loaders.
+  int (*MakeMelodyInstrument)(int8_t track, int8_t waveform, uint8_t pizzicato);
+  int (*LoadDrumSample)(const char* name, int drum_track);
+  // Melody voices: mode -1 starts `key`, 2 releases (key 0), 0 stops; tune 1000 = no detune.
+  void (*PlayMelodyNote)(uint8_t key, int mode, int8_t track, int tune);
+  void (*PlayPizzicatoNote)(uint8_t key, int mode, int8_t track, int tune);
+  // pan: index 0..12 on the pan scale; volume: 0..255.
+  void (*SetMelodyPan)(uint8_t pan, int8_t track);
+  void (*SetMelodyVolume)(int volume, int8_t track);
+  // Drum voices 0..7: mode 1 triggers at key × 800 + 100 samples per second.
+  void (*PlayDrum)(uint8_t key, int mode, int8_t drum_track);
+  void (*SetDrumPan)(uint8_t pan, int8_t drum_track);
+  void (*SetDrumVolume)(int volume, int8_t drum_track);
+  // One step of the strip; every tick.
+  void (*StepScanStrip)();
+  // The next catalogue song, requested from inside a tick at the end of a fade.
+  void (*PlayNextSong)();
+};
+
+// The hooks in use.
+extern EngineHooks engine_hooks;
+
+// Hooks that do nothing (builders report success).
+EngineHooks SilentEngineHooks();

@@ -1,0 +1,192 @@
+// The song record, its defaults and its loaders.
+#include "engine/song.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+#include <vector>
+
+#include "engine/engine_hooks.h"
+#include "platform/message_box.h"
+#include "platform/resources.h"
+
+const char* const DrumNameTable[kDrumNameCount] = {
+    "Bass01", "Bass02", "Snare01", "Snare02", "Tom01", "HiClose",
+    "HiOpen", "Crash",  "Per01",   "Per02",   "Bass03", "Tom02",
+};
+
+namespace {
+
+NoteEvent* AllocateWithNew(uint16_t capacity) { return new (std::nothrow) NoteEvent[capacity]; }
+
+// Set by tests before the engine starts; memory must come from new[].
+NotePoolAllocator pool_allocator = &AllocateWithNew;
+
+// The largest image the counts of the format can ask for; a file is never read past it.
+constexpr size_t kLargestImage = kSongHeadBytes + kBytesPerEvent * kTrackCount * 65535;
+
+}  // namespace
+
+void SetNotePoolAllocator(NotePoolAllocator allocator) {
+  pool_allocator = allocator ? allocator : &AllocateWithNew;
+}
+
+void Song::ResetToDefaults() {
+  reserved_flag = 0;
+  note_capacity = 4096;
+  meter_b = 4;
+  meter_a = 4;
+  step_ms = 128;
+  loop_begin = 0;
+  loop_end = meter_b * meter_a * 255;
+  for (SongTrack& t : tracks) {
+    t.fine_tune = 1000;
+    t.instrument = 0;
+    t.pizzicato = 0;
+  }
+  AllocatePools(note_capacity);
+  preset_pan = 6;
+  preset_volume = 200;
+}
+
+int Song::AllocatePools(uint16_t capacity) {
+  for (SongTrack& t : tracks) {
+    t.instrument = 0;
+    t.first_note = nullptr;
+    t.note_pool.reset(pool_allocator(capacity));
+    if (!t.note_pool) return 0;
+    for (uint16_t i = 0; i < capacity; ++i)
+      t.note_pool[i] = {nullptr, nullptr, 0, 0, kNone, kNone, kNone};
+  }
+  note_capacity = capacity;
+  for (int8_t track = 0; track < kMelodyTrackCount; ++track)
+    engine_hooks.MakeMelodyInstrument(track, int8_t(tracks[track].instrument), tracks[track].pizzicato);
+  for (int drum = 0; drum < kDrumTrackCount; ++drum) engine_hooks.LoadDrumSample("Bass01", drum);
+  reserved_flag = 0;
+  return 1;
+}
+
+bool Song::HasPools() const {
+  for (const SongTrack& t : tracks)
+    if (!t.note_pool) return false;
+  return true;
+}
+
+int Song::ApplySettings(const Song& source, uint32_t mask) {
+  if (mask & SETTING_STEP) step_ms = source.step_ms;
+  if (mask & SETTING_METER) {
+    meter_a = source.meter_a;
+    meter_b = source.meter_b;
+  }
+  if (mask & SETTING_LOOP) {
+    loop_begin = source.loop_begin;
+    loop_end = source.loop_end;
+  }
+  for (int t = 0; t < kTrackCount; ++t) {
+    if ((mask & SETTING_FINE_TUNE) && t < kMelodyTrackCount) tracks[t].fine_tune = source.tracks[t].fine_tune;
+    if (mask & SETTING_INSTRUMENT) tracks[t].instrument = source.tracks[t].instrument;
+    if (mask & SETTING_PIZZICATO) tracks[t].pizzicato = source.tracks[t].pizzicato;
+  }
+  return 1;
+}
+
+void Song::CopySettingsTo(Song& target) const {
+  target.meter_b = meter_b;
+  target.meter_a = meter_a;
+  target.note_capacity = note_capacity;
+  target.step_ms = step_ms;
+  target.loop_begin = loop_begin;
+  target.loop_end = loop_end;
+  for (int t = 0; t < kTrackCount; ++t) {
+    target.tracks[t].fine_tune = tracks[t].fine_tune;
+    target.tracks[t].instrument = tracks[t].instrument;
+    target.tracks[t].pizzicato = tracks[t].pizzicato;
+  }
+}
+
+int Song::LoadFromImage(std::span<const uint8_t> bytes) {
+  // A song without pools (allocation failed, or freed) takes no events.
+  if (!HasPools()) return 0;
+  SongImage image;
+  if (ReadSongImage(bytes, note_capacity, image)) return 0;
+  ApplyImage(image);
+  PrepareSongVoices();
+  Seek(0);
+  return 1;
+}
+
+void Song::ApplyImage(const SongImage& image) {
+  step_ms = image.header.step_ms;
+  meter_a = image.header.meter_a;
+  meter_b = image.header.meter_b;
+  loop_begin = image.header.loop_begin;
+  loop_end = image.header.loop_end;
+  for (int t = 0; t < kTrackCount; ++t) {
+    SongTrack& track = tracks[t];
+    const TrackInfo& info = image.tracks[t];
+    track.fine_tune = info.fine_tune;
+    track.pizzicato = info.pizzicato;
+    track.instrument = info.instrument;
+    const size_t n = info.note_count;
+    if (n == 0) {
+      track.first_note = nullptr;
+      continue;
+    }
+    NoteEvent* pool = track.note_pool.get();
+    track.first_note = &pool[0];
+    for (size_t i = 0; i < n; ++i) {
+      NoteEvent& e = pool[i];
+      e.prev = i > 0 ? &pool[i - 1] : nullptr;
+      e.next = i + 1 < n ? &pool[i + 1] : nullptr;
+      e.position = ImagePosition(image, t, i);
+      e.key = ImageKey(image, t, i);
+      e.duration = ImageDuration(image, t, i);
+      e.volume_level = ImageVolumeLevel(image, t, i);
+      e.pan_index = ImagePanIndex(image, t, i);
+    }
+  }
+}
+
+void Song::PrepareSongVoices() {
+  for (int8_t t = 0; t < kMelodyTrackCount; ++t)
+    engine_hooks.MakeMelodyInstrument(t, int8_t(tracks[t].instrument), tracks[t].pizzicato);
+  for (int d = 0; d < kDrumTrackCount; ++d)
+    engine_hooks.LoadDrumSample(DrumNameTable[tracks[kMelodyTrackCount + d].instrument], d);
+}
+
+int Song::LoadFromResource(const char* name) {
+  auto bytes = FindResource(name, "ZVO");
+  if (!bytes) return 0;
+  return LoadFromImage(*bytes);
+}
+
+int Song::LoadFromFile(const char* path) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) {
+    ShowMessageBox("ファイルにアクセスできません", "Error (Load)");
+    return 0;
+  }
+  // Read no further than the largest image the format allows; bytes after the
+  // last note block are never looked at.
+  std::vector<uint8_t> bytes;
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    const long size = std::ftell(f);
+    if (size > 0) bytes.resize(std::min<size_t>(size_t(size), kLargestImage));
+    std::rewind(f);
+  }
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  std::fclose(f);
+  if (!LoadFromImage(bytes)) {
+    // Wrong magic, or a song cut short or beyond this record's pools.
+    ShowMessageBox("このファイルは使えません", "Error (Load)");
+    return 0;
+  }
+  return 1;
+}
+
+void Song::FreePools() {
+  for (SongTrack& t : tracks) {
+    t.first_note = nullptr;
+    t.note_pool.reset();
+  }
+}

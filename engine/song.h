@@ -1,0 +1,95 @@
+#pragma once
+// The one song in memory: settings, per-track settings and, per track, a fixed
+// pool of NoteEvent slots whose first n form the loaded song's event list.
+// Pools are allocated once and reused by every load; a load never allocates
+// events. A load that fails leaves the previous song exactly as it was.
+//
+// Thread contract: loads, ResetToDefaults and FreePools run on the window
+// thread or, during auto-advance, on the timer thread inside a tick; the
+// engine serialises them with the tick (see engine/engine.h).
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "engine/song_format.h"
+
+struct NoteEvent {
+  NoteEvent* prev;
+  NoteEvent* next;
+  int32_t position;      // step of the event
+  uint8_t duration;      // steps until release (melody)
+  uint8_t key;           // 255 = no note
+  uint8_t volume_level;  // 0..254; 255 = no change
+  uint8_t pan_index;     // 0..12; 255 = no change
+};
+
+struct SongTrack {
+  uint16_t fine_tune = 0;   // detune for every melody note start and release; 1000 = none
+  uint8_t instrument = 0;   // waveform 0..99 (melody) or DrumNameTable index 0..11 (drums)
+  uint8_t pizzicato = 0;    // melody track plays short non-looping notes
+  std::unique_ptr<NoteEvent[]> note_pool;
+  NoteEvent* first_note = nullptr;   // none for an empty track
+};
+
+// ApplySettings mask bits.
+constexpr uint32_t SETTING_STEP = 0x01;
+constexpr uint32_t SETTING_METER = 0x02;
+constexpr uint32_t SETTING_LOOP = 0x08;
+constexpr uint32_t SETTING_FINE_TUNE = 0x10;
+constexpr uint32_t SETTING_INSTRUMENT = 0x20;
+constexpr uint32_t SETTING_PIZZICATO = 0x40;
+
+// Drum sample resource names, indexed by a drum track's instrument.
+extern const char* const DrumNameTable[kDrumNameCount];
+
+class Song {
+ public:
+  Song() = default;
+  Song(const Song&) = delete;
+  Song& operator=(const Song&) = delete;
+
+  // Default settings, pools allocated, voices on waveform 0 and "Bass01".
+  void ResetToDefaults();
+  // Allocates `capacity` events per track and readies the voices; 0 when an
+  // allocation fails (the song then refuses loads until pools exist).
+  int AllocatePools(uint16_t capacity);
+  // Copies the settings that `mask` selects from `source`; always 1.
+  int ApplySettings(const Song& source, uint32_t mask);
+  // Copies meter, capacity, step, loop and per-track settings; not pools or lists.
+  void CopySettingsTo(Song& target) const;
+  // Loads the "ZVO" resource `name`; 0 (silently) when missing or not a usable song.
+  int LoadFromResource(const char* name);
+  // Loads a song file; 0 with a message box when it cannot be read or used.
+  int LoadFromFile(const char* path);
+  // Loads a checked-or-not image; 0 when it is not a usable song. Shared by both loaders.
+  int LoadFromImage(std::span<const uint8_t> bytes);
+  // Releases every pool; the song refuses loads afterwards.
+  void FreePools();
+  // True while all sixteen pools exist.
+  bool HasPools() const;
+
+  // Puts every track cursor on its first event at or after `target` and the play position there.
+  void Seek(int32_t target);
+  // One step of the sequencer (engine/sequencer.cpp).
+  void Tick();
+
+  uint16_t step_ms = 0;
+  uint8_t meter_a = 0;
+  uint8_t meter_b = 0;
+  uint16_t note_capacity = 0;
+  int32_t loop_begin = 0;
+  int32_t loop_end = 0;
+  SongTrack tracks[kTrackCount];
+  uint8_t reserved_flag = 0;
+  uint8_t silenced[kTrackCount] = {};   // a set flag suppresses note starts on the track
+  uint8_t preset_pan = 0;
+  uint8_t preset_volume = 0;
+
+ private:
+  void ApplyImage(const SongImage& image);
+  void PrepareSongVoices();
+};
+
+// Test seam: how AllocatePools obtains a pool (null = out of memory).
+using NotePoolAllocator = NoteEvent* (*)(uint16_t capacity);
+void SetNotePoolAllocator(NotePoolAllocator allocator);   // null restores the default
