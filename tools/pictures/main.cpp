@@ -1,0 +1,73 @@
+// Build step: draws an edition's picture "PICTURE00" and its icon "0" from
+// the edition's recipe in content/pictures/.
+//
+//   plinkat_picture --edition EDITION --bmp OUT.bmp --ico OUT.ico [--content DIR]
+//
+// Either output may be left out. Exit status 0 on success, 1 with a message
+// on standard error otherwise.
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/pictures/recipe.h"
+
+#ifndef PLINKAT_PICTURE_CONTENT_DIR
+#define PLINKAT_PICTURE_CONTENT_DIR "content/pictures"
+#endif
+
+namespace {
+
+struct Options {
+  std::string edition;
+  std::string bmp;
+  std::string ico;
+  std::string content = PLINKAT_PICTURE_CONTENT_DIR;
+};
+
+bool ParseOptions(int argc, char** argv, Options* o) {
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string key = argv[i], value = argv[i + 1];
+    if (key == "--edition") o->edition = value;
+    else if (key == "--bmp") o->bmp = value;
+    else if (key == "--ico") o->ico = value;
+    else if (key == "--content") o->content = value;
+    else return false;
+  }
+  // An edition name is a date with an optional letter: it only ever names a
+  // recipe file inside the content folder, never a path of its own.
+  if (argc % 2 == 0 || o->edition.empty()) return false;
+  for (char c : o->edition)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '-')) return false;
+  return !o->bmp.empty() || !o->ico.empty();
+}
+
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  out.close();
+  if (out) return true;
+  std::fprintf(stderr, "plinkat_picture: cannot write %s\n", path.c_str());
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!ParseOptions(argc, argv, &o)) {
+    std::fprintf(stderr,
+                 "usage: plinkat_picture --edition EDITION [--bmp OUT.bmp] [--ico OUT.ico] "
+                 "[--content DIR]\n");
+    return 1;
+  }
+  pictures::Recipe recipe;
+  std::string error;
+  if (!pictures::LoadRecipe(o.content, o.edition, &recipe, &error)) {
+    std::fprintf(stderr, "plinkat_picture: %s\n", error.c_str());
+    return 1;
+  }
+  if (!o.bmp.empty() && !WriteFile(o.bmp, pictures::EncodeBitmap(recipe.picture))) return 1;
+  if (!o.ico.empty() && !WriteFile(o.ico, pictures::EncodeIcon(recipe.icon))) return 1;
+  return 0;
+}

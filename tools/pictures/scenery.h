@@ -1,0 +1,74 @@
+#pragma once
+// Scenery built from the canvas operations: land lines, scattered dots and
+// streaks, window grids, trees and town skylines. All placement comes from a
+// seed, so a recipe draws the same picture on every run.
+// Thread contract: as Canvas (one thread per canvas).
+#include <cstdint>
+
+#include "tools/pictures/canvas.h"
+
+namespace pictures {
+
+// A noisy land line: the surface lies `amp` px above `base` at most, with
+// features about `wavelength` px apart; everything from it down to `bottom`
+// is filled. peaked = true folds the noise into sharp mountain tops.
+struct RidgeSpec {
+  uint8_t index;
+  int base;
+  int amp;
+  int wavelength;
+  uint64_t seed;
+  int bottom;
+  bool peaked;
+};
+void DrawRidge(Canvas& canvas, const RidgeSpec& spec);
+
+// Height of the land line of `spec` at column x, in pixels from the top.
+int RidgeTop(const RidgeSpec& spec, int x);
+
+// An area: left, top, width, height in pixels.
+struct Area {
+  int x;
+  int y;
+  int w;
+  int h;
+};
+
+// `count` squares of size × size px at random places in the area.
+void Scatter(Canvas& canvas, uint8_t index, Area area, int count, int size, uint64_t seed);
+
+// `count` straight streaks starting in the area, each `length` px down and
+// `drift` px to the right (rain, light shafts, falling sparks).
+void Streaks(Canvas& canvas, uint8_t index, Area area, int count, int length, int drift,
+             uint64_t seed);
+
+// Cells of pw × ph px every dx, dy px over the area; each is drawn with
+// chance percent / 100 (lit windows, fence boards, tiles).
+void Grid(Canvas& canvas, uint8_t index, Area area, Point step, Point cell, int percent,
+          uint64_t seed);
+
+// One pine: crown of three jagged tiers, trunk below; base is the ground row.
+void DrawPine(Canvas& canvas, uint8_t crown, uint8_t trunk, int cx, int base, int height);
+
+// One leafy tree: a cluster of discs in `leaf`, lit on the upper left with
+// `light`, on a trunk.
+void DrawRoundTree(Canvas& canvas, uint8_t leaf, uint8_t light, uint8_t trunk, int cx, int base,
+                   int height, uint64_t seed);
+
+// A row of town buildings between columns x0 and x1 standing on row base,
+// heights hmin..hmax, with some roofs pitched and lit windows (window may
+// be kClear for dark houses) with chance percent / 100.
+struct SkylineSpec {
+  uint8_t wall;
+  uint8_t window;
+  int x0;
+  int x1;
+  int base;
+  int hmin;
+  int hmax;
+  int percent;
+  uint64_t seed;
+};
+void DrawSkyline(Canvas& canvas, const SkylineSpec& spec);
+
+}  // namespace pictures
