@@ -82,6 +82,16 @@ void Canvas::FillEllipse(int cx, int cy, int rx, int ry, uint8_t index) {
       if ((dx * dx) / (ax * ax) + (dy * dy) / (ay * ay) <= 1.0) Plot(cx + dx, cy + dy, index);
 }
 
+void Canvas::FillCrescent(int cx, int cy, int r, int dx, int dy, uint8_t index) {
+  double a = (r + 0.5) * (r + 0.5);
+  for (int y = -r; y <= r; ++y)
+    for (int x = -r; x <= r; ++x) {
+      bool in_disc = x * x + y * y <= a;
+      bool in_bite = (x - dx) * (x - dx) + (y - dy) * (y - dy) <= a;
+      if (in_disc && !in_bite) Plot(cx + x, cy + y, index);
+    }
+}
+
 void Canvas::FillPolygon(const std::vector<Point>& corners, uint8_t index) {
   if (corners.size() < 3) return;
   int top = height_, bottom = -1;

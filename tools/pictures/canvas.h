@@ -67,6 +67,9 @@ class Canvas {
   // Ellipse centred on pixel (cx, cy) with radii rx, ry in pixels (>= 0).
   void FillEllipse(int cx, int cy, int rx, int ry, uint8_t index);
   // Even-odd fill of a closed polygon whose corners lie on pixel centres.
+  // Crescent: the disc of radius r at (cx, cy) less the same disc moved by
+  // (dx, dy); what the bite leaves uncovered keeps whatever lay beneath.
+  void FillCrescent(int cx, int cy, int r, int dx, int dy, uint8_t index);
   void FillPolygon(const std::vector<Point>& corners, uint8_t index);
   void DrawLine(Point from, Point to, uint8_t index);
 

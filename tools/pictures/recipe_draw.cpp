@@ -110,6 +110,9 @@ void Disc(Canvas& c, Args& a) { c.FillEllipse(a.Int(0), a.Int(1), a.Int(2), a.In
 void Ellipse(Canvas& c, Args& a) {
   c.FillEllipse(a.Int(0), a.Int(1), a.Int(2), a.Int(3), a.Colour(4));
 }
+void Crescent(Canvas& c, Args& a) {
+  c.FillCrescent(a.Int(0), a.Int(1), a.Int(2), a.Int(3), a.Int(4), a.Colour(5));
+}
 void Line(Canvas& c, Args& a) {
   c.DrawLine({a.Int(0), a.Int(1)}, {a.Int(2), a.Int(3)}, a.Colour(4));
 }
@@ -137,6 +140,11 @@ void RidgeWith(Canvas& c, Args& a, bool peaked) {
 }
 void Ridge(Canvas& c, Args& a) { RidgeWith(c, a, false); }
 void Peaks(Canvas& c, Args& a) { RidgeWith(c, a, true); }
+void Mountains(Canvas& c, Args& a) {
+  int bottom = a.Has(7) ? a.Int(7) : c.height();
+  DrawMountains(c, {a.Colour(0), a.Int(2), a.Int(3), a.Int(4), a.Seed(5), bottom, true}, a.Colour(1),
+                a.Int(6));
+}
 void ScatterCmd(Canvas& c, Args& a) {
   Scatter(c, a.Colour(0), AreaAt(a, 1), a.Int(5), a.Int(6), a.Seed(7));
 }
@@ -199,11 +207,11 @@ void Stamps(Canvas& c, Args& a) {
 const CommandSpec kCommands[] = {
     {"fill", 1, 1, Fill},           {"rect", 5, 5, Rect},
     {"disc", 4, 4, Disc},           {"ellipse", 5, 5, Ellipse},
-    {"line", 5, 5, Line},           {"poly", 7, 99, Poly},
+    {"crescent", 6, 6, Crescent},   {"line", 5, 5, Line},           {"poly", 7, 99, Poly},
     {"vgradient", 5, 5, VGradient}, {"hgradient", 5, 5, HGradient},
     {"radial", 4, 4, Radial},       {"fade", 7, 7, Fade},
     {"halo", 7, 7, HaloCmd},        {"ridge", 5, 6, Ridge},
-    {"peaks", 5, 6, Peaks},         {"scatter", 8, 8, ScatterCmd},
+    {"peaks", 5, 6, Peaks},         {"mountains", 7, 8, Mountains},         {"scatter", 8, 8, ScatterCmd},
     {"streaks", 9, 9, StreaksCmd},  {"grid", 11, 11, GridCmd},
     {"pine", 5, 5, Pine},           {"pines", 9, 9, Pines},
     {"tree", 7, 7, Tree},           {"trees", 10, 10, Trees},

@@ -21,6 +21,19 @@ void DrawRidge(Canvas& canvas, const RidgeSpec& spec) {
   }
 }
 
+void DrawMountains(Canvas& canvas, const RidgeSpec& spec, uint8_t cap, int snow_percent) {
+  DrawRidge(canvas, spec);
+  double snow_line = spec.amp * (1.0 - snow_percent / 100.0);
+  for (int x = 0; x < canvas.width(); ++x) {
+    int top = RidgeTop(spec, x);
+    double above = (spec.base - top) - snow_line;
+    if (above <= 0) continue;
+    // Ragged lower edge, so the snow reads as drifts rather than a band.
+    int jitter = int(ValueNoise(x / 3.0, spec.seed + 7) * 5.0);
+    canvas.FillRect(x, top, 1, int(above * 0.8) + jitter - 1, cap);
+  }
+}
+
 void Scatter(Canvas& canvas, uint8_t index, Area area, int count, int size, uint64_t seed) {
   Random r(seed);
   for (int i = 0; i < count; ++i) {

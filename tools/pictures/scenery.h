@@ -26,6 +26,11 @@ void DrawRidge(Canvas& canvas, const RidgeSpec& spec);
 // Height of the land line of `spec` at column x, in pixels from the top.
 int RidgeTop(const RidgeSpec& spec, int x);
 
+// A peaked ridge in `rock` whose summits carry snow in `cap`: a column's
+// snow reaches further down the higher its summit stands, and columns
+// lower than (100 - snow_percent)% of amp stay bare.
+void DrawMountains(Canvas& canvas, const RidgeSpec& spec, uint8_t cap, int snow_percent);
+
 // An area: left, top, width, height in pixels.
 struct Area {
   int x;
