@@ -1,0 +1,52 @@
+#pragma once
+// Audio outputs: where a device's mix goes. Choose one before
+// CreateSoundDevice; the device keeps the output it was created with.
+//
+//  device       the real audio device, through the backend a program installs
+//               (platform/sdl); with no backend, or when it cannot be opened,
+//               CreateSoundDevice returns null and the program runs silent.
+//  wav_file     pulled by the caller through RenderAudio; every frame rendered
+//               is also appended to a WAV file (the header is kept valid).
+//  null_output  a thread of its own pulls the mix in real time and drops it.
+//  pulled       the caller pulls the mix through RenderAudio.
+//  none         CreateSoundDevice returns null, as on a machine without sound.
+//
+// Every output renders through the one function RenderAudio. Limits: one
+// device renders at a time (the most recently created one); the output
+// format is the primary buffer's (22,050 Hz, 8-bit, stereo until changed).
+#include <cstdint>
+
+#include "platform/sound.h"
+
+enum class AudioOutputKind { device, wav_file, null_output, pulled, none };
+
+// Selects the output of devices created from now on; `wav_path` only for wav_file.
+// The default is `device`. Any thread, before CreateSoundDevice.
+void UseAudioOutput(AudioOutputKind kind, const char* wav_path = nullptr);
+// The output the next device will use. Any thread.
+AudioOutputKind CurrentAudioOutput();
+
+// Renders `frames` frames (0 to any count) of the current device's mix, in its
+// output format, into `out` (frames × block_align bytes); silence when there
+// is no device. Fires virtual-clock ticks at their samples. Returns `frames`.
+// Thread contract: one caller at a time (the output's thread, or the test or
+// tool that pulls); never allocates except inside virtual-clock callbacks.
+uint32_t RenderAudio(void* out, uint32_t frames);
+
+// The current device's output format; 1 and *format filled, 0 when no device. Any thread.
+int GetAudioOutputFormat(PcmFormat* format);
+// Frames rendered so far by the current device (its output sample clock). Any thread.
+uint64_t RenderedAudioFrames();
+
+// A live audio device that pulls through RenderAudio from a thread of its own.
+struct AudioDeviceBackend {
+  // Opens the device in `format`, pulling `block_frames` frames per call; 1 on success.
+  int (*open)(const PcmFormat& format, uint32_t block_frames);
+  // Stops pulling and closes the device; no RenderAudio call runs after it returns.
+  void (*close)();
+};
+// Installs the backend `device` outputs use (null removes it). Before CreateSoundDevice.
+void InstallAudioDeviceBackend(const AudioDeviceBackend* backend);
+
+// Frames per pull for live outputs at `samples_per_sec`: about 6 ms, a power of two.
+uint32_t LiveBlockFrames(uint32_t samples_per_sec);

@@ -1,0 +1,49 @@
+// The live output's sample clock as the timer reads it, and the stamp of the
+// tick running on a thread.
+#include "platform/clock_link.h"
+
+#include <mutex>
+
+#include "platform/audio_output.h"
+
+namespace clock_link {
+namespace {
+
+std::mutex live_lock;  // guards the live clock below; held for a few instructions
+uint32_t live_rate = 0;
+uint64_t live_frame = 0;
+std::chrono::steady_clock::time_point live_when;
+
+}  // namespace
+
+uint64_t& TickStampOnThisThread() {
+  thread_local uint64_t stamp = 0;
+  return stamp;
+}
+
+void NoteLiveRender(uint64_t first_frame, std::chrono::steady_clock::time_point when) {
+  std::lock_guard<std::mutex> lock(live_lock);
+  live_frame = first_frame;
+  live_when = when;
+}
+
+void SetLiveClockRate(uint32_t rate, uint64_t frame) {
+  std::lock_guard<std::mutex> lock(live_lock);
+  live_rate = rate;
+  live_frame = frame;
+  live_when = std::chrono::steady_clock::now();
+}
+
+bool LiveClock(uint32_t* rate, uint64_t* frame, std::chrono::steady_clock::time_point* when) {
+  std::lock_guard<std::mutex> lock(live_lock);
+  *rate = live_rate;
+  *frame = live_frame;
+  *when = live_when;
+  return live_rate != 0;
+}
+
+// One block may be mixed just before the tick wakes and one more is queued
+// in the device; the third covers the timer's own lateness (1 to 4 ms).
+uint32_t LiveLeadFrames(uint32_t rate) { return 3 * LiveBlockFrames(rate); }
+
+}  // namespace clock_link

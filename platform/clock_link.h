@@ -1,0 +1,27 @@
+#pragma once
+// Between the timer and the mixer (not for the core): the output sample a
+// tick is due at, the live output's sample clock, and the virtual timers the
+// renderer fires.
+#include <chrono>
+#include <cstdint>
+
+namespace clock_link {
+
+// The output frame the tick running on this thread is due at; 0 outside ticks.
+uint64_t& TickStampOnThisThread();
+
+// The live output's clock: after each pass the renderer notes the frame it
+// started at and when. Any thread.
+void NoteLiveRender(uint64_t first_frame, std::chrono::steady_clock::time_point when);
+// True while a live output renders; *rate, *frame and *when describe its latest pass.
+bool LiveClock(uint32_t* rate, uint64_t* frame, std::chrono::steady_clock::time_point* when);
+// Marks the live clock running at `rate` from output frame `frame` on (rate 0 = no live output). Any thread.
+void SetLiveClockRate(uint32_t rate, uint64_t frame);
+// Frames between a tick's wake-up and the frame its operations apply at, for `rate`.
+uint32_t LiveLeadFrames(uint32_t rate);
+
+// Fires the virtual timers due at or before `frame` (output at `rate`), on the
+// rendering thread; returns the next due frame, or UINT64_MAX.
+uint64_t FireVirtualTimers(uint64_t frame, uint32_t rate);
+
+}  // namespace clock_link

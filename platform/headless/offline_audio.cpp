@@ -1,0 +1,31 @@
+// Offline audio: the pulled or WAV output with the virtual clock.
+#include "platform/headless/offline_audio.h"
+
+#include <cstddef>
+
+#include "platform/audio_output.h"
+#include "platform/virtual_clock.h"
+
+void UseOfflineAudio(const char* wav_path) {
+  UseAudioOutput(wav_path != nullptr ? AudioOutputKind::wav_file : AudioOutputKind::pulled, wav_path);
+  UseVirtualClock(true);
+}
+
+void LeaveOfflineAudio() {
+  UseAudioOutput(AudioOutputKind::device);
+  UseVirtualClock(false);
+}
+
+std::vector<uint8_t> RenderOfflineFrames(uint32_t frames) {
+  PcmFormat f{1, 2, 22050, 44100, 2, 8, 0};
+  GetAudioOutputFormat(&f);
+  std::vector<uint8_t> bytes(static_cast<size_t>(frames) * f.block_align);
+  RenderAudio(bytes.data(), frames);
+  return bytes;
+}
+
+std::vector<uint8_t> RenderOfflineMilliseconds(uint32_t ms) {
+  PcmFormat f{1, 2, 22050, 44100, 2, 8, 0};
+  GetAudioOutputFormat(&f);
+  return RenderOfflineFrames(static_cast<uint32_t>(uint64_t{ms} * f.samples_per_sec / 1000));
+}

@@ -1,0 +1,240 @@
+// The renderer: applies queued operations at their frames, fires virtual
+// ticks, mixes every playing voice into float accumulators in stretches that
+// contain no loop seam, then quantises once into the output format.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/clock_link.h"
+#include "platform/mixer_internal.h"
+#include "platform/mixer_kernels.h"
+#include "platform/wav_writer.h"
+
+namespace mixer {
+
+std::mutex& RenderLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+SoundDevice*& CurrentDeviceLocked() {
+  static SoundDevice* device = nullptr;
+  return device;
+}
+
+SoundDevice*& RenderingDeviceOnThisThread() {
+  thread_local SoundDevice* device = nullptr;
+  return device;
+}
+
+bool& HoldingRenderLockOnThisThread() {
+  thread_local bool holding = false;
+  return holding;
+}
+
+}  // namespace mixer
+
+namespace {
+
+using mixer::MixVoice;
+using mixer::OpKind;
+
+uint64_t StepFor(uint32_t rate, uint32_t output_rate) {
+  return (static_cast<uint64_t>(rate) << 32) / output_rate;
+}
+
+void Attach(SoundDevice* d, SoundBuffer* b) {
+  b->voice.slot = d->active_count;
+  b->voice.attached = true;
+  d->active[d->active_count++] = b;
+}
+
+void Detach(SoundDevice* d, SoundBuffer* b) {
+  if (b->voice.attached) {
+    SoundBuffer* last = d->active[--d->active_count];
+    d->active[b->voice.slot] = last;
+    last->voice.slot = b->voice.slot;
+    b->voice.attached = false;
+  }
+  d->retired_buffers.push_back(b);  // room reserved by the caller
+}
+
+void SetData(SoundDevice* d, MixVoice& v, const mixer::SampleBlock* block) {
+  if (v.block != nullptr) d->retired_blocks.push_back(v.block);  // room reserved by the caller
+  v.block = block;
+  v.position %= static_cast<uint64_t>(block->extended) << 32;
+}
+
+// Play semantics: a stopped buffer starts where it stands; a playing one only
+// changes its looping (a looping pass then runs to the buffer's end).
+void Play(MixVoice& v, bool looping) {
+  v.playing = true;
+  v.looping = looping;
+}
+
+uint32_t PositionBytes(const SoundBuffer* b) {
+  const MixVoice& v = b->voice;
+  return static_cast<uint32_t>((v.position >> 32) % v.block->length) * b->format.block_align;
+}
+
+void PublishLocked(SoundBuffer* b) {
+  b->mixed_playing = b->voice.playing;
+  b->mixed_position = PositionBytes(b);
+  b->mixed_seq = std::max(b->mixed_seq, b->voice.seq);
+}
+
+}  // namespace
+
+namespace mixer {
+
+void ApplyOpLocked(SoundDevice* d, const Op& op) {
+  SoundBuffer* b = op.buffer;
+  MixVoice& v = b->voice;
+  v.seq = std::max(v.seq, op.seq);
+  switch (op.kind) {
+    case OpKind::attach:
+      v.step = StepFor(v.rate, d->format.samples_per_sec);
+      Attach(d, b);
+      break;
+    case OpKind::detach: Detach(d, b); return;
+    case OpKind::set_data: SetData(d, v, op.block); break;
+    case OpKind::play: Play(v, op.value != 0); break;
+    case OpKind::stop: v.playing = false; break;
+    case OpKind::position:
+      v.position = static_cast<uint64_t>(static_cast<uint32_t>(op.value) / b->format.block_align) << 32;
+      break;
+    case OpKind::rate:
+      v.rate = static_cast<uint32_t>(op.value);
+      v.step = StepFor(v.rate, d->format.samples_per_sec);
+      break;
+    case OpKind::volume: v.volume = op.value; GainsFor(v.volume, v.pan, &v.gain_left, &v.gain_right); break;
+    case OpKind::pan: v.pan = op.value; GainsFor(v.volume, v.pan, &v.gain_left, &v.gain_right); break;
+  }
+  PublishLocked(b);
+}
+
+}  // namespace mixer
+
+namespace {
+
+// Mixes `frames` output frames of one voice into the accumulators.
+void MixOneVoice(MixVoice& v, float* left, float* right, uint32_t frames) {
+  const uint64_t length = static_cast<uint64_t>(v.block->length) << 32;
+  const uint64_t extended = static_cast<uint64_t>(v.block->extended) << 32;
+  const bool audible = v.gain_left != 0.0f || v.gain_right != 0.0f;
+  const MixKernel kernel = FindMixKernel(v.block->channels);
+  uint32_t done = 0;
+  while (done < frames && v.playing) {
+    // A looping voice runs on to the end of the unrolled block; a voice played
+    // once stops at the end of the pass it is in.
+    const uint64_t limit = v.looping ? extended : (v.position / length + 1) * length;
+    const uint64_t until_end = (limit - v.position + v.step - 1) / v.step;
+    const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(frames - done, until_end));
+    if (audible)
+      kernel(MixSpan{v.block->samples.data(), v.position, v.step, n, v.gain_left, v.gain_right,
+                     left + done, right + done});
+    v.position += n * v.step;
+    done += n;
+    if (v.position < limit) continue;
+    if (v.looping) {
+      v.position -= extended;
+    } else {
+      v.playing = false;
+      v.position = 0;
+    }
+  }
+}
+
+// Applies queued operations due at or before `frame`; returns the next stamp
+// still waiting, or UINT64_MAX. Rendering thread.
+uint64_t ApplyDueOps(SoundDevice* d, uint64_t frame) {
+  std::lock_guard<std::mutex> lock(d->lock);
+  while (d->queue_size > 0) {
+    const mixer::Op& op = d->queue[d->queue_head];
+    if (op.stamp > frame) return op.stamp;
+    mixer::ApplyOpLocked(d, op);
+    d->queue_head = (d->queue_head + 1) % mixer::kQueueCapacity;
+    --d->queue_size;
+  }
+  return UINT64_MAX;
+}
+
+uint64_t FireTicks(SoundDevice* d, uint64_t frame, uint32_t rate) {
+  mixer::RenderingDeviceOnThisThread() = d;
+  const uint64_t next = clock_link::FireVirtualTimers(frame, rate);
+  mixer::RenderingDeviceOnThisThread() = nullptr;
+  return next;
+}
+
+void MixStretch(SoundDevice* d, uint32_t offset, uint32_t frames) {
+  for (uint32_t i = 0; i < d->active_count; ++i) {
+    auto& v = d->active[i]->voice;
+    if (v.playing) MixOneVoice(v, d->left + offset, d->right + offset, frames);
+  }
+}
+
+// One block of at most kBlockFrames frames into the accumulators.
+void MixBlock(SoundDevice* d, uint32_t frames, uint32_t rate) {
+  std::fill_n(d->left, frames, 0.0f);
+  std::fill_n(d->right, frames, 0.0f);
+  const uint64_t start = d->rendered.load(std::memory_order_relaxed);
+  uint32_t done = 0;
+  while (done < frames) {
+    const uint64_t frame = start + done;
+    d->rendered.store(frame, std::memory_order_relaxed);
+    uint64_t next = ApplyDueOps(d, frame);
+    next = std::min(next, FireTicks(d, frame, rate));
+    next = std::min(next, ApplyDueOps(d, frame));
+    const uint32_t n = static_cast<uint32_t>(std::clamp<uint64_t>(next - frame, 1, frames - done));
+    MixStretch(d, done, n);
+    done += n;
+  }
+  d->rendered.store(start + frames, std::memory_order_relaxed);
+}
+
+void PublishAll(SoundDevice* d) {
+  std::lock_guard<std::mutex> lock(d->lock);
+  for (uint32_t i = 0; i < d->active_count; ++i) PublishLocked(d->active[i]);
+}
+
+// A new output format: every voice's step follows the new rate.
+void TakeFormat(SoundDevice* d, PcmFormat* format) {
+  std::lock_guard<std::mutex> lock(d->lock);
+  *format = d->format;
+  if (d->render_format_changes == d->format_changes) return;
+  d->render_format_changes = d->format_changes;
+  for (uint32_t i = 0; i < d->active_count; ++i) {
+    auto& v = d->active[i]->voice;
+    v.step = StepFor(v.rate, format->samples_per_sec);
+  }
+}
+
+}  // namespace
+
+uint32_t RenderAudio(void* out, uint32_t frames) {
+  std::lock_guard<std::mutex> render(mixer::RenderLock());
+  SoundDevice* d = mixer::CurrentDeviceLocked();
+  if (d == nullptr) {
+    const PcmFormat f = mixer::LastOutputFormat();
+    std::memset(out, f.bits_per_sample == 8 ? 128 : 0, static_cast<size_t>(frames) * f.block_align);
+    return frames;
+  }
+  mixer::HoldingRenderLockOnThisThread() = true;
+  const auto when = std::chrono::steady_clock::now();
+  const uint64_t first = d->rendered.load(std::memory_order_relaxed);
+  PcmFormat format;
+  TakeFormat(d, &format);
+  const QuantiseKernel quantise = FindQuantiser(format.channels, format.bits_per_sample);
+  auto* bytes = static_cast<uint8_t*>(out);
+  for (uint32_t done = 0; done < frames;) {
+    const uint32_t n = std::min(frames - done, mixer::kBlockFrames);
+    MixBlock(d, n, format.samples_per_sec);
+    quantise(d->left, d->right, n, bytes + static_cast<size_t>(done) * format.block_align);
+    done += n;
+  }
+  PublishAll(d);
+  if (d->output == AudioOutputKind::wav_file) AppendWav(d, out, frames * format.block_align);
+  if (d->output == AudioOutputKind::device || d->output == AudioOutputKind::null_output)
+    clock_link::NoteLiveRender(first, when);
+  mixer::HoldingRenderLockOnThisThread() = false;
+  return frames;
+}

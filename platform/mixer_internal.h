@@ -1,0 +1,147 @@
+#pragma once
+// Inside the mixer (not for the core): the device, a buffer as the callers
+// and as the rendering thread see it, and the queue of stamped operations
+// between them. Callers never touch render-side state; the renderer applies
+// each queued operation at its stamp, the output frame it is due.
+#include <atomic>
+#include <cstdio>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/audio_output.h"
+#include "platform/sound.h"
+
+namespace mixer {
+
+constexpr uint32_t kMaxBuffers = 1024;      // live buffers per device
+constexpr uint32_t kQueueCapacity = 8192;   // pending operations per device
+constexpr uint32_t kBlockFrames = 256;      // frames mixed per pass
+constexpr uint32_t kMinLoopFrames = 1024;   // short loops are unrolled to at least this
+constexpr uint32_t kGuardFrames = 8;        // copies of the first frames after the end
+constexpr uint32_t kMaxBufferBytes = 1u << 28;
+
+// Immutable float frames: the buffer repeated to `extended` frames, then
+// guard frames that continue the loop, so interpolation crosses the seam.
+struct SampleBlock {
+  std::vector<float> samples;  // (extended + kGuardFrames) × channels
+  uint32_t length = 0;         // frames of the buffer
+  uint32_t extended = 0;       // a whole number of lengths
+  uint16_t channels = 1;
+};
+
+// A buffer as the renderer sees it: rendering thread only.
+struct MixVoice {
+  const SampleBlock* block = nullptr;
+  uint64_t position = 0;  // 32.32 frames into the extended block
+  uint64_t step = 0;      // 32.32 source frames per output frame
+  uint32_t rate = 22050;
+  int32_t volume = 0;
+  int32_t pan = 0;
+  float gain_left = 1.0f;
+  float gain_right = 1.0f;
+  bool playing = false;
+  bool looping = false;
+  bool attached = false;
+  uint32_t seq = 0;   // the newest operation applied
+  uint32_t slot = 0;  // index in Device::active
+};
+
+enum class OpKind : uint8_t { attach, detach, set_data, play, stop, position, rate, volume, pan };
+
+struct Op {
+  uint64_t stamp;  // output frame at which it applies
+  SoundBuffer* buffer;
+  const SampleBlock* block;  // set_data only
+  int32_t value;
+  uint32_t seq;
+  OpKind kind;
+};
+
+}  // namespace mixer
+
+struct SoundBuffer {
+  SoundDevice* device = nullptr;
+  uint32_t flags = 0;
+  uint32_t bytes = 0;
+  PcmFormat format{};
+  bool primary = false;
+  std::vector<uint8_t> data;  // callers' side: what Lock hands out; one caller at a time
+  // What callers see; guarded by device->lock.
+  bool playing = false;
+  bool looping = false;
+  uint32_t position = 0;  // bytes
+  uint32_t frequency = 0;
+  int32_t volume = 0;
+  int32_t pan = 0;
+  uint32_t op_seq = 0;  // the newest operation queued
+  // Published by the renderer after each pass; guarded by device->lock.
+  bool mixed_playing = false;
+  uint32_t mixed_position = 0;
+  uint32_t mixed_seq = 0;
+  mixer::MixVoice voice;  // rendering thread only
+};
+
+struct SoundDevice {
+  AudioOutputKind output = AudioOutputKind::pulled;
+  std::string wav_path;
+  int cooperative_level = kCooperativeNormal;
+  std::mutex lock;  // short sections only: queue, caller state, retired objects, format
+  PcmFormat format{};  // output format; guarded by lock
+  uint32_t format_changes = 0;  // guarded by lock
+  // Queue of operations (ring), guarded by lock.
+  std::vector<mixer::Op> queue;
+  uint32_t queue_head = 0;
+  uint32_t queue_size = 0;
+  uint64_t last_stamp = 0;
+  uint32_t buffer_count = 0;  // live buffers; guarded by lock
+  // Objects the renderer is done with, freed by callers; guarded by lock.
+  // Callers reserve room before queueing, so the renderer never allocates.
+  std::vector<const mixer::SampleBlock*> retired_blocks;
+  std::vector<SoundBuffer*> retired_buffers;
+  // Rendering thread only.
+  std::unique_ptr<SoundBuffer*[]> active;
+  uint32_t active_count = 0;
+  uint32_t render_format_changes = 0;
+  FILE* wav = nullptr;            // wav_file output
+  uint32_t wav_bytes = 0;         // data bytes written so far
+  std::atomic<uint64_t> rendered{0};  // output frames rendered; written by the renderer
+  alignas(32) float left[mixer::kBlockFrames + 8];
+  alignas(32) float right[mixer::kBlockFrames + 8];
+};
+
+namespace mixer {
+
+// Queues (or, on the rendering thread inside a tick, applies) an operation. Any thread.
+void Submit(SoundBuffer* buffer, OpKind kind, int32_t value, const SampleBlock* block = nullptr);
+// Applies one operation to the renderer's state. Rendering thread, render lock held.
+void ApplyOpLocked(SoundDevice* device, const Op& op);
+// Frees what the renderer retired. Caller thread, device->lock held; returns the objects to delete.
+void TakeRetiredLocked(SoundDevice* device, std::vector<const SampleBlock*>* blocks,
+                       std::vector<SoundBuffer*>* buffers);
+// Deletes what TakeRetiredLocked returned. Any thread, no lock held.
+void DeleteRetired(std::vector<const SampleBlock*>& blocks, std::vector<SoundBuffer*>& buffers);
+// Builds the float block for `bytes` of PCM in `format`.
+std::unique_ptr<SampleBlock> MakeSampleBlock(const uint8_t* bytes, uint32_t size, const PcmFormat& format);
+// Linear gains for a volume and pan in hundredths of a dB.
+void GainsFor(int32_t volume, int32_t pan, float* left, float* right);
+// True for a PCM format this mixer takes (1-2 channels, 8/16 bits, 100-200,000 Hz).
+bool IsValidFormat(const PcmFormat& format);
+
+// The one lock that a rendering pass holds from start to end. Callers take it
+// only when they must wait for the renderer (device release, a full queue).
+std::mutex& RenderLock();
+// The device RenderAudio renders; guarded by RenderLock.
+SoundDevice*& CurrentDeviceLocked();
+// The output format of the newest device (the default before any): silence without a device. Any thread.
+PcmFormat LastOutputFormat();
+// The platform's default output: 22,050 Hz, 8-bit, stereo.
+PcmFormat DefaultOutputFormat();
+// True on the thread inside RenderAudio (its lock is held there).
+bool& HoldingRenderLockOnThisThread();
+// The device whose tick callbacks run on this thread inside RenderAudio, or null.
+SoundDevice*& RenderingDeviceOnThisThread();
+
+}  // namespace mixer

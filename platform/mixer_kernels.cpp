@@ -1,0 +1,159 @@
+// Inner mixing loops. The portable loops work on exact 32.32 positions; the
+// AVX2 loop works eight frames at a time on positions relative to the span's
+// first frame in 12.20 fixed point, truncated so that it never reads past
+// what the exact position would (the caller keeps the exact position).
+#include "platform/mixer_kernels.h"
+
+#include <algorithm>
+#include <cmath>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define PLINKAT_HAVE_AVX2_KERNEL 1
+#endif
+
+namespace {
+
+constexpr float kFracScale = 1.0f / 16777216.0f;  // 2^-24
+
+inline float Fraction(uint64_t position) {
+  return static_cast<float>(static_cast<uint32_t>(position) >> 8) * kFracScale;
+}
+
+void MixMonoPortable(const MixSpan& s) {
+  uint64_t position = s.position;
+  for (uint32_t j = 0; j < s.frames; ++j) {
+    const float* p = s.samples + (position >> 32);
+    const float v = p[0] + Fraction(position) * (p[1] - p[0]);
+    s.left[j] += v * s.gain_left;
+    s.right[j] += v * s.gain_right;
+    position += s.step;
+  }
+}
+
+void MixStereoPortable(const MixSpan& s) {
+  uint64_t position = s.position;
+  for (uint32_t j = 0; j < s.frames; ++j) {
+    const float* p = s.samples + 2 * (position >> 32);
+    const float f = Fraction(position);
+    s.left[j] += (p[0] + f * (p[2] - p[0])) * s.gain_left;
+    s.right[j] += (p[1] + f * (p[3] - p[1])) * s.gain_right;
+    position += s.step;
+  }
+}
+
+#ifdef PLINKAT_HAVE_AVX2_KERNEL
+// Eight frames per pass through two gathers; the tail goes to the portable loop.
+__attribute__((target("avx2,fma"))) void MixMonoAvx2(const MixSpan& s) {
+  const uint32_t step20 = static_cast<uint32_t>(s.step >> 12);
+  // Keep relative positions below 2^31 so the 32-bit lanes never wrap.
+  const uint32_t chunk_max = std::max<uint32_t>(8, ((1u << 31) / std::max<uint32_t>(step20, 1)) & ~7u);
+  const __m256 gl = _mm256_set1_ps(s.gain_left), gr = _mm256_set1_ps(s.gain_right);
+  const __m256 scale = _mm256_set1_ps(1.0f / 1048576.0f);
+  const __m256i mask = _mm256_set1_epi32(0xFFFFF);
+  const __m256i lanes = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                           _mm256_set1_epi32(static_cast<int>(step20)));
+  const __m256i inc = _mm256_set1_epi32(static_cast<int>(step20 * 8));
+  uint64_t position = s.position;
+  uint32_t done = 0;
+  while (s.frames - done >= 8) {
+    const uint32_t n = std::min((s.frames - done) & ~7u, chunk_max);
+    const float* base = s.samples + (position >> 32);
+    __m256i rel = _mm256_add_epi32(
+        _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(position) >> 12)), lanes);
+    float* left = s.left + done;
+    float* right = s.right + done;
+    for (uint32_t j = 0; j < n; j += 8) {
+      const __m256i idx = _mm256_srli_epi32(rel, 20);
+      const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(rel, mask)), scale);
+      const __m256 a = _mm256_i32gather_ps(base, idx, 4);
+      const __m256 b = _mm256_i32gather_ps(base + 1, idx, 4);
+      const __m256 v = _mm256_fmadd_ps(f, _mm256_sub_ps(b, a), a);
+      _mm256_storeu_ps(left + j, _mm256_fmadd_ps(v, gl, _mm256_loadu_ps(left + j)));
+      _mm256_storeu_ps(right + j, _mm256_fmadd_ps(v, gr, _mm256_loadu_ps(right + j)));
+      rel = _mm256_add_epi32(rel, inc);
+    }
+    position += n * s.step;
+    done += n;
+  }
+  if (done < s.frames) {
+    MixSpan tail = s;
+    tail.position = position;
+    tail.frames = s.frames - done;
+    tail.left += done;
+    tail.right += done;
+    MixMonoPortable(tail);
+  }
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return has;
+}
+#endif
+
+inline int16_t ToS16(float x) {
+  const float y = std::clamp(x * 32768.0f, -32768.0f, 32767.0f);
+  return static_cast<int16_t>(std::lrint(y));
+}
+
+inline uint8_t ToU8(float x) {
+  const float y = std::clamp(x * 128.0f, -128.0f, 127.0f);
+  return static_cast<uint8_t>(std::lrint(y) + 128);
+}
+
+void QuantiseS16Stereo(const float* l, const float* r, uint32_t frames, void* out) {
+  auto* o = static_cast<int16_t*>(out);
+  for (uint32_t j = 0; j < frames; ++j) {
+    o[2 * j] = ToS16(l[j]);
+    o[2 * j + 1] = ToS16(r[j]);
+  }
+}
+
+void QuantiseS16Mono(const float* l, const float* r, uint32_t frames, void* out) {
+  auto* o = static_cast<int16_t*>(out);
+  for (uint32_t j = 0; j < frames; ++j) o[j] = ToS16(0.5f * (l[j] + r[j]));
+}
+
+void QuantiseU8Stereo(const float* l, const float* r, uint32_t frames, void* out) {
+  auto* o = static_cast<uint8_t*>(out);
+  for (uint32_t j = 0; j < frames; ++j) {
+    o[2 * j] = ToU8(l[j]);
+    o[2 * j + 1] = ToU8(r[j]);
+  }
+}
+
+void QuantiseU8Mono(const float* l, const float* r, uint32_t frames, void* out) {
+  auto* o = static_cast<uint8_t*>(out);
+  for (uint32_t j = 0; j < frames; ++j) o[j] = ToU8(0.5f * (l[j] + r[j]));
+}
+
+struct QuantiserRow {
+  uint16_t channels, bits;
+  QuantiseKernel kernel;
+};
+constexpr QuantiserRow kQuantisers[] = {
+    {2, 16, QuantiseS16Stereo},
+    {1, 16, QuantiseS16Mono},
+    {2, 8, QuantiseU8Stereo},
+    {1, 8, QuantiseU8Mono},
+};
+
+}  // namespace
+
+MixKernel FindPortableMixKernel(uint16_t channels) {
+  return channels == 2 ? MixStereoPortable : MixMonoPortable;
+}
+
+MixKernel FindMixKernel(uint16_t channels) {
+#ifdef PLINKAT_HAVE_AVX2_KERNEL
+  if (channels == 1 && HasAvx2()) return MixMonoAvx2;
+#endif
+  return FindPortableMixKernel(channels);
+}
+
+QuantiseKernel FindQuantiser(uint16_t channels, uint16_t bits) {
+  for (const QuantiserRow& row : kQuantisers)
+    if (row.channels == channels && row.bits == bits) return row.kernel;
+  return nullptr;
+}

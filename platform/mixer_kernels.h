@@ -1,0 +1,28 @@
+#pragma once
+// Inner mixing loops, chosen by format from small tables so the hot loops
+// carry no format branches. Voices mix into planar float accumulators; the
+// quantiser turns them into the output format once, at the end, clipping.
+#include <cstdint>
+
+// One stretch of one voice: no loop seam or buffer end falls inside it.
+struct MixSpan {
+  const float* samples;  // the voice's float frames (channels interleaved), guard frames after
+  uint64_t position;     // 32.32 source frames from `samples`
+  uint64_t step;         // 32.32 source frames per output frame, below 2048 << 32
+  uint32_t frames;       // output frames to add
+  float gain_left;       // linear, 0 to 1
+  float gain_right;
+  float* left;           // accumulators, `frames` long
+  float* right;
+};
+// Adds the span's frames, linearly interpolated, into span.left and span.right.
+using MixKernel = void (*)(const MixSpan& span);
+// The kernel for sources of `channels` (1 or 2); the widest the processor runs.
+MixKernel FindMixKernel(uint16_t channels);
+// The portable kernel, for comparison in tests and benchmarks.
+MixKernel FindPortableMixKernel(uint16_t channels);
+
+// Turns `frames` accumulated frames into the output format at `out`, clipping.
+using QuantiseKernel = void (*)(const float* left, const float* right, uint32_t frames, void* out);
+// The quantiser for an output of `channels` (1 or 2) and `bits` (8 or 16); null otherwise.
+QuantiseKernel FindQuantiser(uint16_t channels, uint16_t bits);

@@ -1,0 +1,186 @@
+// Buffers on the callers' side: creation, the Lock/Unlock pair that hands
+// new sample data to the renderer, release, and what callers can read back.
+// Sample data is converted to float once, at Unlock, outside every lock.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/mixer_internal.h"
+
+namespace mixer {
+
+bool IsValidFormat(const PcmFormat& f) {
+  return f.format_tag == 1 && (f.channels == 1 || f.channels == 2) &&
+         (f.bits_per_sample == 8 || f.bits_per_sample == 16) && f.samples_per_sec >= 100 &&
+         f.samples_per_sec <= 200000 && f.block_align == f.channels * f.bits_per_sample / 8;
+}
+
+std::unique_ptr<SampleBlock> MakeSampleBlock(const uint8_t* bytes, uint32_t size,
+                                             const PcmFormat& format) {
+  auto block = std::make_unique<SampleBlock>();
+  const uint32_t channels = format.channels;
+  block->channels = static_cast<uint16_t>(channels);
+  block->length = std::max<uint32_t>(1, size / format.block_align);
+  const uint32_t repeats = (kMinLoopFrames + block->length - 1) / block->length;
+  block->extended = block->length * std::max<uint32_t>(1, repeats);
+  const uint32_t count = block->length * channels;
+  std::vector<float> one(count, 0.0f);
+  const uint32_t available = std::min(count, size / (format.bits_per_sample / 8));
+  for (uint32_t i = 0; i < available; ++i) {
+    if (format.bits_per_sample == 8) {
+      one[i] = (static_cast<float>(bytes[i]) - 128.0f) * (1.0f / 128.0f);
+    } else {
+      int16_t v;
+      std::memcpy(&v, bytes + 2 * i, 2);
+      one[i] = static_cast<float>(v) * (1.0f / 32768.0f);
+    }
+  }
+  // The loop repeated, then guard frames that continue it across the seam.
+  const uint32_t total = (block->extended + kGuardFrames) * channels;
+  block->samples.resize(total);
+  for (uint32_t i = 0; i < total; ++i) block->samples[i] = one[i % count];
+  return block;
+}
+
+void GainsFor(int32_t volume, int32_t pan, float* left, float* right) {
+  auto gain = [](int32_t hundredths_db) {
+    return hundredths_db <= kVolumeSilent ? 0.0 : std::pow(10.0, hundredths_db / 2000.0);
+  };
+  const double g = gain(volume);
+  *left = static_cast<float>(g * (pan > 0 ? gain(-pan) : 1.0));
+  *right = static_cast<float>(g * (pan < 0 ? gain(pan) : 1.0));
+}
+
+void TakeRetiredLocked(SoundDevice* device, std::vector<const SampleBlock*>* blocks,
+                       std::vector<SoundBuffer*>* buffers) {
+  blocks->swap(device->retired_blocks);
+  buffers->swap(device->retired_buffers);
+  // Keep the room callers reserved: the renderer must never grow these.
+  device->retired_blocks.reserve(blocks->capacity());
+  device->retired_buffers.reserve(buffers->capacity());
+}
+
+void DeleteRetired(std::vector<const SampleBlock*>& blocks, std::vector<SoundBuffer*>& buffers) {
+  for (const SampleBlock* b : blocks) delete b;
+  for (SoundBuffer* b : buffers) {
+    delete b->voice.block;
+    delete b;
+  }
+  blocks.clear();
+  buffers.clear();
+}
+
+}  // namespace mixer
+
+namespace {
+
+// Deletes whatever the renderer has retired so far. Caller thread, no lock held.
+void CollectRetired(SoundDevice* device) {
+  std::vector<const mixer::SampleBlock*> blocks;
+  std::vector<SoundBuffer*> buffers;
+  {
+    std::lock_guard<std::mutex> lock(device->lock);
+    if (device->retired_blocks.empty() && device->retired_buffers.empty()) return;
+    mixer::TakeRetiredLocked(device, &blocks, &buffers);
+  }
+  mixer::DeleteRetired(blocks, buffers);
+}
+
+SoundBuffer* CreatePrimary(SoundDevice* device, const BufferDescription& description) {
+  auto* buffer = new SoundBuffer;
+  buffer->device = device;
+  buffer->flags = description.flags;
+  buffer->primary = true;
+  std::lock_guard<std::mutex> lock(device->lock);
+  buffer->format = device->format;
+  buffer->frequency = device->format.samples_per_sec;
+  return buffer;
+}
+
+}  // namespace
+
+int SetCooperativeLevel(SoundDevice* device, PlatformWindow*, int level) {
+  if (device == nullptr) return 0;
+  std::lock_guard<std::mutex> lock(device->lock);
+  device->cooperative_level = level;
+  return 1;
+}
+
+SoundBuffer* CreateSoundBuffer(SoundDevice* device, const BufferDescription& description) {
+  if (device == nullptr) return nullptr;
+  if (description.flags & kBufferPrimary) return CreatePrimary(device, description);
+  if (description.format == nullptr || !mixer::IsValidFormat(*description.format) ||
+      description.bytes == 0 || description.bytes > mixer::kMaxBufferBytes ||
+      description.bytes < description.format->block_align)
+    return nullptr;
+  CollectRetired(device);
+  {
+    std::lock_guard<std::mutex> lock(device->lock);
+    if (device->buffer_count >= mixer::kMaxBuffers) return nullptr;
+    ++device->buffer_count;
+  }
+  auto* buffer = new SoundBuffer;
+  buffer->device = device;
+  buffer->flags = description.flags;
+  buffer->bytes = description.bytes;
+  buffer->format = *description.format;
+  buffer->frequency = buffer->format.samples_per_sec;
+  buffer->data.assign(description.bytes, buffer->format.bits_per_sample == 8 ? 128 : 0);
+  auto block = mixer::MakeSampleBlock(buffer->data.data(), buffer->bytes, buffer->format);
+  buffer->voice.rate = buffer->frequency;
+  buffer->voice.block = block.release();
+  mixer::Submit(buffer, mixer::OpKind::attach, 0);
+  return buffer;
+}
+
+int LockSoundBuffer(SoundBuffer* buffer, void** region1, uint32_t* bytes1, void** region2,
+                    uint32_t* bytes2) {
+  if (buffer == nullptr || buffer->primary || region1 == nullptr || bytes1 == nullptr) return 0;
+  *region1 = buffer->data.data();
+  *bytes1 = buffer->bytes;
+  if (region2 != nullptr) *region2 = nullptr;
+  if (bytes2 != nullptr) *bytes2 = 0;
+  return 1;
+}
+
+int UnlockSoundBuffer(SoundBuffer* buffer, void* region1, uint32_t bytes1, void*, uint32_t) {
+  if (buffer == nullptr || buffer->primary || region1 != buffer->data.data() ||
+      bytes1 > buffer->bytes)
+    return 0;
+  CollectRetired(buffer->device);
+  auto block = mixer::MakeSampleBlock(buffer->data.data(), buffer->bytes, buffer->format);
+  mixer::Submit(buffer, mixer::OpKind::set_data, 0, block.release());
+  return 1;
+}
+
+void ReleaseSoundBuffer(SoundBuffer* buffer) {
+  if (buffer == nullptr) return;
+  if (buffer->primary) {
+    delete buffer;
+    return;
+  }
+  SoundDevice* device = buffer->device;
+  mixer::Submit(buffer, mixer::OpKind::detach, 0);
+  std::lock_guard<std::mutex> lock(device->lock);
+  --device->buffer_count;
+}
+
+int GetSoundBufferState(const SoundBuffer* buffer, SoundBufferState* state) {
+  if (buffer == nullptr || state == nullptr) return 0;
+  std::lock_guard<std::mutex> lock(buffer->device->lock);
+  const bool settled = buffer->mixed_seq == buffer->op_seq;
+  *state = SoundBufferState{buffer->flags,
+                            buffer->bytes,
+                            buffer->primary ? buffer->device->format : buffer->format,
+                            settled ? buffer->mixed_playing : buffer->playing,
+                            buffer->looping,
+                            settled ? buffer->mixed_position : buffer->position,
+                            buffer->frequency,
+                            buffer->volume,
+                            buffer->pan};
+  return 1;
+}
+
+const uint8_t* SoundBufferData(const SoundBuffer* buffer) {
+  return buffer == nullptr || buffer->primary ? nullptr : buffer->data.data();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// A periodic timer as the timer thread and the virtual clock share it (not
+// for the core).
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/timer.h"
+
+namespace timers {
+
+struct Timer {
+  uint32_t id = 0;
+  uint32_t period_ms = 0;
+  TimerCallback callback = nullptr;
+  void* user = nullptr;
+  bool virtual_clock = false;  // fired by RenderAudio
+  bool synced = false;         // follows the live output's sample clock
+  uint32_t rate = 0;           // output rate the ticks are counted in (virtual, synced)
+  uint64_t origin = 0;         // output frame at the start (virtual, synced)
+  std::mutex lock;             // guards the fields below
+  std::condition_variable changed;
+  bool killed = false;
+  bool running = false;        // a callback is running
+  uint64_t ticks = 0;          // callbacks made
+  std::thread::id thread;      // the thread running the callbacks
+};
+
+// Output frame of tick k: origin + floor(k × period × rate / 1000), never rounded per tick.
+inline uint64_t TickFrame(const Timer& t, uint64_t k) {
+  using Wide = unsigned __int128;  // minutes of ticks at high rates overflow 64 bits
+  return t.origin + static_cast<uint64_t>(Wide{k} * t.period_ms * t.rate / 1000);
+}
+
+// Registers a virtual timer; it fires from RenderAudio. Any thread.
+void AddVirtualTimer(std::shared_ptr<Timer> timer);
+// Unregisters a virtual timer (kill). Any thread.
+void RemoveVirtualTimer(const Timer* timer);
+
+}  // namespace timers
