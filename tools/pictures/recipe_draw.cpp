@@ -148,6 +148,10 @@ void Mountains(Canvas& c, Args& a) {
 void ScatterCmd(Canvas& c, Args& a) {
   Scatter(c, a.Colour(0), AreaAt(a, 1), a.Int(5), a.Int(6), a.Seed(7));
 }
+void Dots(Canvas& c, Args& a) {
+  ScatterDisc(c, a.Colour(0), {a.Int(1), a.Int(2)}, std::max(0, a.Int(3)), a.Int(4), a.Int(5),
+              a.Seed(6));
+}
 void StreaksCmd(Canvas& c, Args& a) {
   Streaks(c, a.Colour(0), AreaAt(a, 1), a.Int(5), a.Int(6), a.Int(7), a.Seed(8));
 }
@@ -212,6 +216,7 @@ const CommandSpec kCommands[] = {
     {"radial", 4, 4, Radial},       {"fade", 7, 7, Fade},
     {"halo", 7, 7, HaloCmd},        {"ridge", 5, 6, Ridge},
     {"peaks", 5, 6, Peaks},         {"mountains", 7, 8, Mountains},         {"scatter", 8, 8, ScatterCmd},
+    {"dots", 7, 7, Dots},
     {"streaks", 9, 9, StreaksCmd},  {"grid", 11, 11, GridCmd},
     {"pine", 5, 5, Pine},           {"pines", 9, 9, Pines},
     {"tree", 7, 7, Tree},           {"trees", 10, 10, Trees},

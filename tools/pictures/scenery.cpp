@@ -43,6 +43,17 @@ void Scatter(Canvas& canvas, uint8_t index, Area area, int count, int size, uint
   }
 }
 
+void ScatterDisc(Canvas& canvas, uint8_t index, Point centre, int r, int count, int size,
+                 uint64_t seed) {
+  Random rnd(seed);
+  for (int i = 0; i < count;) {
+    int dx = rnd.Between(-r, r), dy = rnd.Between(-r, r);
+    if (dx * dx + dy * dy > r * r) continue;  // rejection keeps the spread even
+    canvas.FillRect(centre.x + dx - size / 2, centre.y + dy - size / 2, size, size, index);
+    ++i;
+  }
+}
+
 void Streaks(Canvas& canvas, uint8_t index, Area area, int count, int length, int drift,
              uint64_t seed) {
   Random r(seed);

@@ -42,6 +42,10 @@ struct Area {
 // `count` squares of size × size px at random places in the area.
 void Scatter(Canvas& canvas, uint8_t index, Area area, int count, int size, uint64_t seed);
 
+// `count` squares of size × size px at random places within radius r of (cx, cy).
+void ScatterDisc(Canvas& canvas, uint8_t index, Point centre, int r, int count, int size,
+                 uint64_t seed);
+
 // `count` straight streaks starting in the area, each `length` px down and
 // `drift` px to the right (rain, light shafts, falling sparks).
 void Streaks(Canvas& canvas, uint8_t index, Area area, int count, int length, int drift,
