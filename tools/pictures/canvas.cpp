@@ -94,6 +94,19 @@ void Canvas::FillCrescent(int cx, int cy, int r, int dx, int dy, uint8_t index) 
 
 void Canvas::FillPolygon(const std::vector<Point>& corners, uint8_t index) {
   if (corners.size() < 3) return;
+  ScanPolygon(corners, index, 1.0, 1.0);
+  // Corners and edges themselves, so thin shapes never vanish.
+  for (size_t i = 0; i < corners.size(); ++i)
+    DrawLine(corners[i], corners[(i + 1) % corners.size()], index);
+}
+
+void Canvas::FillPolygonCovered(const std::vector<Point>& corners, uint8_t index, double top,
+                                double bottom) {
+  if (corners.size() >= 3) ScanPolygon(corners, index, top, bottom);
+}
+
+void Canvas::ScanPolygon(const std::vector<Point>& corners, uint8_t index, double a_top,
+                         double a_bottom) {
   int top = height_, bottom = -1;
   for (const Point& p : corners) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
   std::vector<double> xs;
@@ -106,13 +119,11 @@ void Canvas::FillPolygon(const std::vector<Point>& corners, uint8_t index) {
       xs.push_back(a.x + (sy - a.y) * double(b.x - a.x) / double(b.y - a.y));
     }
     std::sort(xs.begin(), xs.end());
+    double a = bottom > top ? a_top + (a_bottom - a_top) * (y - top) / double(bottom - top) : a_top;
     for (size_t i = 0; i + 1 < xs.size(); i += 2)
       for (int x = int(std::ceil(xs[i] - 0.5)); x <= int(std::floor(xs[i + 1] - 0.5)); ++x)
-        Plot(x, y, index);
+        PlotCovered(x, y, index, a);
   }
-  // Corners and edges themselves, so thin shapes never vanish.
-  for (size_t i = 0; i < corners.size(); ++i)
-    DrawLine(corners[i], corners[(i + 1) % corners.size()], index);
 }
 
 void Canvas::DrawLine(Point from, Point to, uint8_t index) {
@@ -140,10 +151,11 @@ void Canvas::HorizontalGradient(int x, int y, int w, int h, const Ramp& ramp) {
       Plot(x + px, y + py, DitheredRampIndex(ramp, (px + 0.5) / w, x + px, y + py));
 }
 
-void Canvas::RadialGradient(int cx, int cy, int r, const Ramp& ramp) {
-  for (int dy = -r; dy <= r; ++dy)
-    for (int dx = -r; dx <= r; ++dx) {
-      double d = std::sqrt(double(dx * dx + dy * dy)) / (r + 0.5);
+void Canvas::RadialGradient(int cx, int cy, int rx, int ry, const Ramp& ramp) {
+  for (int dy = -ry; dy <= ry; ++dy)
+    for (int dx = -rx; dx <= rx; ++dx) {
+      double ex = dx / (rx + 0.5), ey = dy / (ry + 0.5);
+      double d = std::sqrt(ex * ex + ey * ey);
       if (d <= 1.0) Plot(cx + dx, cy + dy, DitheredRampIndex(ramp, d, cx + dx, cy + dy));
     }
 }

@@ -71,14 +71,19 @@ class Canvas {
   // (dx, dy); what the bite leaves uncovered keeps whatever lay beneath.
   void FillCrescent(int cx, int cy, int r, int dx, int dy, uint8_t index);
   void FillPolygon(const std::vector<Point>& corners, uint8_t index);
+  // As FillPolygon, dithered: coverage runs from `top` (0..1) on the
+  // polygon's highest row to `bottom` on its lowest (light shafts, veils).
+  void FillPolygonCovered(const std::vector<Point>& corners, uint8_t index, double top,
+                          double bottom);
   void DrawLine(Point from, Point to, uint8_t index);
 
   // Dithered vertical gradient through the ramp, first entry at the top.
   void VerticalGradient(int x, int y, int w, int h, const Ramp& ramp);
   // Dithered horizontal gradient through the ramp, first entry at the left.
   void HorizontalGradient(int x, int y, int w, int h, const Ramp& ramp);
-  // Dithered radial gradient, first entry at the centre, last at radius r.
-  void RadialGradient(int cx, int cy, int r, const Ramp& ramp);
+  // Dithered radial gradient, first entry at the centre, last at the rim of
+  // the ellipse with radii rx, ry.
+  void RadialGradient(int cx, int cy, int rx, int ry, const Ramp& ramp);
   // One colour laid over the rectangle with a coverage that runs from
   // top (0..1) to bottom (0..1): mist, haze, light falling off.
   void VerticalFade(int x, int y, int w, int h, uint8_t index, double top, double bottom);
@@ -90,6 +95,8 @@ class Canvas {
   void Stamp(const Sprite& sprite, int x, int y, int scale, bool flip);
 
  private:
+  void ScanPolygon(const std::vector<Point>& corners, uint8_t index, double top, double bottom);
+
   int width_;
   int height_;
   std::vector<uint8_t> pixels_;

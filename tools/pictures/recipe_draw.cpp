@@ -121,13 +121,22 @@ void Poly(Canvas& c, Args& a) {
   for (size_t i = 1; i + 1 < a.size(); i += 2) corners.push_back({a.Int(i), a.Int(i + 1)});
   c.FillPolygon(corners, a.Colour(0));
 }
+// veil C top% bottom% x y x y ...: a see-through polygon.
+void Veil(Canvas& c, Args& a) {
+  std::vector<Point> corners;
+  for (size_t i = 3; i + 1 < a.size(); i += 2) corners.push_back({a.Int(i), a.Int(i + 1)});
+  c.FillPolygonCovered(corners, a.Colour(0), a.Fraction(1), a.Fraction(2));
+}
 void VGradient(Canvas& c, Args& a) {
   c.VerticalGradient(a.Int(0), a.Int(1), a.Int(2), a.Int(3), a.RampArg(4));
 }
 void HGradient(Canvas& c, Args& a) {
   c.HorizontalGradient(a.Int(0), a.Int(1), a.Int(2), a.Int(3), a.RampArg(4));
 }
-void Radial(Canvas& c, Args& a) { c.RadialGradient(a.Int(0), a.Int(1), a.Int(2), a.RampArg(3)); }
+// radial cx cy r RAMP [ry]: round, or flattened when ry is given.
+void Radial(Canvas& c, Args& a) {
+  c.RadialGradient(a.Int(0), a.Int(1), a.Int(2), a.Has(4) ? a.Int(4) : a.Int(2), a.RampArg(3));
+}
 void Fade(Canvas& c, Args& a) {
   c.VerticalFade(a.Int(0), a.Int(1), a.Int(2), a.Int(3), a.Colour(4), a.Fraction(5), a.Fraction(6));
 }
@@ -212,8 +221,9 @@ const CommandSpec kCommands[] = {
     {"fill", 1, 1, Fill},           {"rect", 5, 5, Rect},
     {"disc", 4, 4, Disc},           {"ellipse", 5, 5, Ellipse},
     {"crescent", 6, 6, Crescent},   {"line", 5, 5, Line},           {"poly", 7, 99, Poly},
+    {"veil", 9, 99, Veil},
     {"vgradient", 5, 5, VGradient}, {"hgradient", 5, 5, HGradient},
-    {"radial", 4, 4, Radial},       {"fade", 7, 7, Fade},
+    {"radial", 4, 5, Radial},       {"fade", 7, 7, Fade},
     {"halo", 7, 7, HaloCmd},        {"ridge", 5, 6, Ridge},
     {"peaks", 5, 6, Peaks},         {"mountains", 7, 8, Mountains},         {"scatter", 8, 8, ScatterCmd},
     {"dots", 7, 7, Dots},
@@ -241,7 +251,7 @@ bool RunDrawCommand(Canvas& canvas, const RecipeNames& names,
     if (tokens[0] != spec.name) continue;
     *known = true;
     size_t n = tokens.size() - 1;
-    bool odd_poly = tokens[0] == "poly" && n % 2 == 0;
+    bool odd_poly = (tokens[0] == "poly" || tokens[0] == "veil") && n % 2 == 0;
     if (n < spec.min_args || n > spec.max_args || odd_poly) {
       *error = tokens[0] + " takes " + std::to_string(spec.min_args) +
                (spec.max_args != spec.min_args ? " or more" : "") + " arguments" +

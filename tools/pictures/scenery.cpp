@@ -17,7 +17,9 @@ int RidgeTop(const RidgeSpec& spec, int x) {
 void DrawRidge(Canvas& canvas, const RidgeSpec& spec) {
   for (int x = 0; x < canvas.width(); ++x) {
     int top = RidgeTop(spec, x);
-    canvas.FillRect(x, top, 1, spec.bottom - top, spec.index);
+    // A bottom above the line fills upwards instead: hanging canopies, cliffs.
+    if (spec.bottom < top) canvas.FillRect(x, spec.bottom, 1, top - spec.bottom, spec.index);
+    else canvas.FillRect(x, top, 1, spec.bottom - top, spec.index);
   }
 }
 

@@ -11,7 +11,7 @@ namespace pictures {
 
 // A noisy land line: the surface lies `amp` px above `base` at most, with
 // features about `wavelength` px apart; everything from it down to `bottom`
-// is filled. peaked = true folds the noise into sharp mountain tops.
+// is filled (a bottom above the line fills upwards instead). peaked = true folds the noise into sharp mountain tops.
 struct RidgeSpec {
   uint8_t index;
   int base;
