@@ -1,5 +1,8 @@
 #include "engine/engine_hooks.h"
 
+#include "sound/drum_voice.h"
+#include "sound/melody_voice.h"
+
 EngineHooks SilentEngineHooks() {
   return {
       [](int8_t, int8_t, uint8_t) { return 1; },
@@ -16,4 +19,23 @@ EngineHooks SilentEngineHooks() {
   };
 }
 
-EngineHooks engine_hooks = SilentEngineHooks();
+namespace {
+
+// The real voices; the strip and the next-song routine are joined by the shell.
+EngineHooks VoiceEngineHooks() {
+  EngineHooks hooks = SilentEngineHooks();
+  hooks.MakeMelodyInstrument = &MakeMelodyInstrument;
+  hooks.LoadDrumSample = &LoadDrumSample;
+  hooks.PlayMelodyNote = &PlayMelodyNote;
+  hooks.PlayPizzicatoNote = &PlayPizzicatoNote;
+  hooks.SetMelodyPan = &SetMelodyPan;
+  hooks.SetMelodyVolume = &SetMelodyVolume;
+  hooks.PlayDrum = &PlayDrum;
+  hooks.SetDrumPan = &SetDrumPan;
+  hooks.SetDrumVolume = &SetDrumVolume;
+  return hooks;
+}
+
+}  // namespace
+
+EngineHooks engine_hooks = VoiceEngineHooks();

@@ -1,9 +1,9 @@
 #pragma once
 // Where the song engine reaches out: the melody and drum voices, the scanning
 // strip and the shell's next-song routine. Each member carries the name and
-// arguments of the operation it stands for. The program wires the real
-// operations at start-up; until then, and in tests that install recorders,
-// the defaults do nothing (and the builders report success).
+// arguments of the operation it stands for.
+// The defaults are the real voices; the strip and the next-song routine do
+// nothing until the shell joins them. Tests install recorders.
 // Thread contract: set before any clock runs; read by the window and timer threads.
 #include <cstdint>
 

@@ -1,0 +1,48 @@
+#pragma once
+// The song engine's operations for the rest of the program: start with a
+// sound device, load a song by resource name, rewind to a bar, play, stop,
+// change the master volume, read the position, end. Without a device every
+// operation does nothing, so a program without sound runs silently.
+//
+// Threads: the window thread calls these; the timer thread calls them from
+// inside a tick when a faded song hands over to the next. One engine lock
+// (recursive, so the tick's own next-song request can use them) keeps ticks
+// and loads apart; stopping kills the clock before taking the lock, so the
+// window thread never waits on a tick that waits on it.
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "platform/sound.h"
+
+// The device given to EngineStart; null makes every engine operation a no-op.
+// Set on the window thread before any clock runs; read by both threads.
+extern std::atomic<SoundDevice*> engine_device;
+
+// Held by every tick and every engine operation that touches the song, the
+// engine state or the voices. Never held while waiting for the clock to stop.
+std::recursive_mutex& EngineLock();
+
+// Loads the waveform table and readies an empty song; 1 started. Without a
+// device, or when the waveform table is missing, 0 and the engine stays inert.
+// `waveform_name` is accepted for the callers' sake; the table is "WAVEDATA".
+int EngineStart(SoundDevice* device, const char* waveform_name = "WAVEDATA");
+// Loads the "ZVO" resource `name`; a failed load keeps the previous song.
+void EngineLoadSong(const char* name);
+// Asks every voice buffer for 44,100 Hz 16-bit stereo (voice buffers keep their own).
+void EngineSetOutputFormat();
+// Rewinds to bar × meter_a × meter_b steps.
+void EngineSetBar(int32_t bar);
+// The step the next tick processes; 0 without a device.
+int32_t EngineGetPosition();
+// Starts the clock at the song's step length, the fade reset.
+void EnginePlay();
+// Master volume 0..127; 1 accepted, 0 refused (unchanged).
+int EngineSetVolume(int32_t level);
+// Releases the melody voices and stops the clock; drums play out.
+void EngineStop();
+// Frees the note pools and every voice buffer.
+void EngineEnd();
+
+// Puts the engine back to its program-start state without a device (tests and tools).
+void ResetEngine();

@@ -1,0 +1,81 @@
+#include "sound/drum_voice.h"
+
+#include <vector>
+
+#include "editions/edition_profile.h"
+#include "engine/engine.h"
+#include "platform/resources.h"
+#include "sound/melody_voice.h"
+#include "sound/sample_resource.h"
+
+namespace {
+
+SoundBuffer* drums[kDrumVoiceCount] = {};
+
+bool Valid(int drum_track) { return drum_track >= 0 && drum_track < kDrumVoiceCount; }
+
+// The track's buffer when the device and the buffer exist.
+SoundBuffer* Playable(int drum_track) {
+  if (!engine_device.load() || !Valid(drum_track)) return nullptr;
+  return drums[drum_track];
+}
+
+int LoadDrumFromBytes(std::span<const uint8_t> bytes, int drum_track) {
+  SampleView sample;
+  if (!ReadSampleResource(bytes, sample)) return 0;   // the track keeps its sample
+  ReleaseDrumSample(drum_track);
+  drums[drum_track] = MakeSampleBuffer(engine_device.load(), CurrentEdition().VoiceBufferFlags(), sample);
+  return drums[drum_track] ? 1 : 0;
+}
+
+}  // namespace
+
+int LoadDrumSample(const char* name, int drum_track) {
+  if (!engine_device.load() || !Valid(drum_track)) return 0;
+  auto bytes = FindResource(name, "WAVE");
+  if (!bytes) return 0;
+  return LoadDrumFromBytes(*bytes, drum_track);
+}
+
+int LoadDrumSampleFile(const char* path, int drum_track) {
+  if (!engine_device.load() || !Valid(drum_track)) return 0;
+  std::vector<uint8_t> bytes;
+  if (!ReadSampleFile(path, bytes)) return 0;
+  return LoadDrumFromBytes(bytes, drum_track);
+}
+
+void ReleaseDrumSample(int drum_track) {
+  if (!Valid(drum_track)) return;
+  if (drums[drum_track]) ReleaseSoundBuffer(drums[drum_track]);
+  drums[drum_track] = nullptr;
+}
+
+void SetDrumFrequency(uint8_t key, int8_t drum_track) {
+  if (SoundBuffer* b = Playable(drum_track)) SetSoundBufferFrequency(b, key * 800u + 100u);
+}
+
+void SetDrumPan(uint8_t pan, int8_t drum_track) {
+  if (pan >= kPanSteps) return;
+  if (SoundBuffer* b = Playable(drum_track)) SetSoundBufferPan(b, (PanTable[pan] - 256) * 10);
+}
+
+void SetDrumVolume(int volume, int8_t drum_track) {
+  if (SoundBuffer* b = Playable(drum_track)) SetSoundBufferVolume(b, volume * 8 - 2040);
+}
+
+void PlayDrum(uint8_t key, int mode, int8_t drum_track) {
+  SoundBuffer* b = Playable(drum_track);
+  if (!b || (mode != kDrumTrigger && mode != kDrumStop)) return;
+  StopSoundBuffer(b);
+  SetSoundBufferPosition(b, 0);
+  if (mode == kDrumTrigger) {
+    SetDrumFrequency(key, drum_track);
+    PlaySoundBuffer(b, 0);
+  }
+}
+
+SoundBuffer* DrumBuffer(int drum_track) { return Valid(drum_track) ? drums[drum_track] : nullptr; }
+
+void ResetDrumVoices() {
+  for (SoundBuffer*& b : drums) b = nullptr;
+}

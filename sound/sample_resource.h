@@ -1,0 +1,29 @@
+#pragma once
+// A recorded sample: a fixed 58-byte header and the samples. Only the format
+// record at byte 20, the data length at byte 54 and the samples from byte 58
+// are read; no chunk is walked, so a format length of 16 or 18 reads the same.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/sound.h"
+
+constexpr size_t kSampleHeaderBytes = 58;
+constexpr size_t kSampleFormatOffset = 20;
+constexpr size_t kSampleLengthOffset = 54;
+
+struct SampleView {
+  PcmFormat format;
+  std::span<const uint8_t> data;
+};
+
+// True, with the format and the data, when the header is whole and the data
+// length stays within the bytes; a sample that claims more is refused.
+bool ReadSampleResource(std::span<const uint8_t> bytes, SampleView& sample);
+
+// Reads a whole sample file; false when it does not open or does not begin with "RIFF".
+bool ReadSampleFile(const char* path, std::vector<uint8_t>& bytes);
+
+// A buffer of the device holding the sample, stopped at 0; null on failure.
+SoundBuffer* MakeSampleBuffer(SoundDevice* device, uint32_t flags, const SampleView& sample);

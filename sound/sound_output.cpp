@@ -1,0 +1,113 @@
+#include "sound/sound_output.h"
+
+#include <vector>
+
+#include "editions/edition_profile.h"
+#include "engine/engine.h"
+#include "platform/resources.h"
+#include "sound/sample_resource.h"
+
+namespace {
+
+SoundDevice* device = nullptr;
+SoundBuffer* primary = nullptr;
+SoundBuffer* slots[kSampleSlotCount] = {};
+
+const PcmFormat kOutputFormat = {1, 2, 44100, 176400, 4, 16, 0};
+
+bool ValidSlot(int slot) { return slot >= 0 && slot < kSampleSlotCount; }
+SoundBuffer* Slot(int slot) { return ValidSlot(slot) ? slots[slot] : nullptr; }
+
+int FillSlot(std::span<const uint8_t> bytes, int slot) {
+  SampleView sample;
+  if (!ValidSlot(slot) || !ReadSampleResource(bytes, sample)) return 0;
+  SoundBuffer* b = MakeSampleBuffer(device, CurrentEdition().VoiceBufferFlags(), sample);
+  if (!b) return 0;
+  // A slot loaded again gives up the buffer it held rather than losing it.
+  if (slots[slot]) ReleaseSoundBuffer(slots[slot]);
+  slots[slot] = b;
+  return 1;
+}
+
+}  // namespace
+
+int OpenSoundDevice(PlatformWindow* window) {
+  const EditionProfile& edition = CurrentEdition();
+  device = CreateSoundDevice();
+  if (!device) {
+    EngineStart(nullptr);
+    return 0;
+  }
+  SetCooperativeLevel(device, window, int(edition.cooperative_level));
+  primary = CreateSoundBuffer(device, {edition.primary_buffer_caps, 0, nullptr});
+  if (edition.has_keep_alive_sample)
+    for (SoundBuffer*& s : slots) s = nullptr;
+  if (edition.output_format_44k && !SetSoundBufferFormat(primary, kOutputFormat)) return 0;
+  EngineStart(device);
+  return 1;
+}
+
+void CloseSoundDevice() {
+  if (!device) return;
+  EngineStop();
+  EngineEnd();
+  for (SoundBuffer*& s : slots) {
+    if (s) ReleaseSoundBuffer(s);
+    s = nullptr;
+  }
+  if (primary) ReleaseSoundBuffer(primary);
+  primary = nullptr;
+  ResetEngine();
+  ReleaseSoundDevice(device);
+  device = nullptr;
+}
+
+int LoadSlotSample(const char* name, int slot) {
+  if (!device) return 1;
+  auto bytes = FindResource(name, "WAVE");
+  if (!bytes) return 0;
+  return FillSlot(*bytes, slot);
+}
+
+int LoadSlotSampleFile(const char* path, int slot) {
+  if (!device) return 1;
+  std::vector<uint8_t> bytes;
+  if (!ReadSampleFile(path, bytes)) return 0;
+  return FillSlot(bytes, slot);
+}
+
+void PlaySlot(int slot, int mode) {
+  SoundBuffer* b = Slot(slot);
+  if (!b) return;
+  switch (mode) {
+    case kSlotLoop:
+      PlaySoundBuffer(b, 1);
+      break;
+    case kSlotStop:
+      StopSoundBuffer(b);
+      break;
+    case kSlotRestartOnce:
+      StopSoundBuffer(b);
+      SetSoundBufferPosition(b, 0);
+      PlaySoundBuffer(b, 0);
+      break;
+    default:
+      break;
+  }
+}
+
+void SetSlotFrequency(int slot, int value) {
+  if (SoundBuffer* b = Slot(slot)) SetSoundBufferFrequency(b, uint32_t(value * 10 + 100));
+}
+
+void SetSlotVolume(int slot, int value) {
+  if (SoundBuffer* b = Slot(slot)) SetSoundBufferVolume(b, value * 8 - 2400);
+}
+
+void SetSlotPan(int slot, int value) {
+  if (SoundBuffer* b = Slot(slot)) SetSoundBufferPan(b, (value - 256) * 10);
+}
+
+SoundDevice* CurrentSoundDevice() { return device; }
+SoundBuffer* PrimaryBuffer() { return primary; }
+SoundBuffer* SlotBuffer(int slot) { return Slot(slot); }

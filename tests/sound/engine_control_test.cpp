@@ -1,0 +1,181 @@
+// Engine control over real voices and the mixer, on the virtual clock.
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/clock.h"
+#include "engine/engine.h"
+#include "engine/engine_hooks.h"
+#include "engine/sequencer.h"
+#include "platform/audio_output.h"
+#include "shell/repeat_one.h"
+#include "sound/sound_output.h"
+#include "tests/support/song_builder.h"
+#include "tests/support/sound_fixture.h"
+
+using ::testing::IsEmpty;
+
+namespace {
+
+class EngineControlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_hooks_ = engine_hooks;
+    repeat_one = 0;
+  }
+  void TearDown() override {
+    EngineStop();
+    engine_hooks = saved_hooks_;
+    repeat_one = 0;
+  }
+  void Open() { ASSERT_EQ(OpenSoundDevice(nullptr), 1); }
+  void AddSong(const std::string& name, const SongBuilder& b) { sound.resources.Add(name, "ZVO", b.Bytes()); }
+
+  SoundFixture sound;
+  EngineHooks saved_hooks_;
+};
+
+TEST_F(EngineControlTest, WithoutADeviceEveryOperationIsANoOp) {
+  UseAudioOutput(AudioOutputKind::none);
+  EXPECT_EQ(OpenSoundDevice(nullptr), 0);
+  EXPECT_EQ(EngineStart(nullptr), 0);
+  AddSong("a", SongBuilder().Note(0, 0, 40, 1));
+  EngineLoadSong("a");
+  EngineSetBar(3);
+  EXPECT_EQ(EngineGetPosition(), 0);
+  master_volume = 5;
+  EnginePlay();
+  EXPECT_EQ(master_volume, 127) << "play resets the fade even without a device";
+  EXPECT_EQ(timer_id.load(), 0u);
+  EXPECT_EQ(EngineSetVolume(64), 0);
+  EngineStop();
+  EngineEnd();
+  EXPECT_THAT(sound.Take(), IsEmpty());
+}
+
+TEST_F(EngineControlTest, MissingWaveformTableLeavesTheEngineInert) {
+  sound.resources.Add("WAVEDATA", "NOTWAVE", {});
+  TestResources empty;   // no resources at all
+  EXPECT_EQ(OpenSoundDevice(nullptr), 1);
+  EXPECT_EQ(engine_device.load(), nullptr);
+  AddSong("a", SongBuilder());
+  EngineLoadSong("a");   // must not touch a song without pools
+  EXPECT_EQ(EngineGetPosition(), 0);
+}
+
+TEST_F(EngineControlTest, SetBarVolumeAndPosition) {
+  Open();
+  AddSong("a", SongBuilder().Meter(4, 3).Loop(0, 100));
+  EngineLoadSong("a");
+  EngineSetBar(2);
+  EXPECT_EQ(EngineGetPosition(), 24);
+  EngineSetBar(0x7FFFFFFF);   // far past any song: clamped, not overflowed
+  EXPECT_EQ(EngineGetPosition(), 0x7FFFFFFF);
+  master_volume = 100;
+  EXPECT_EQ(EngineSetVolume(128), 0);
+  EXPECT_EQ(EngineSetVolume(-1), 0);
+  EXPECT_EQ(master_volume, 100);
+  EXPECT_EQ(EngineSetVolume(64), 1);
+  EXPECT_EQ(master_volume, 64);
+}
+
+TEST_F(EngineControlTest, StopThenPlayResumesAtTheNextStepWithTheFadeReset) {
+  Open();
+  AddSong("a", SongBuilder().Step(50).Loop(0, 4));
+  EngineLoadSong("a");
+  EngineSetBar(0);
+  EnginePlay();
+  sound.Render(44100 * 50 * 6 / 1000 + 10);   // six ticks: one wrap, fade begun
+  EXPECT_EQ(loop_count, 1);
+  EXPECT_LT(master_volume, 127);
+  EngineStop();
+  const int32_t stopped_at = EngineGetPosition();
+  sound.Render(44100);
+  EXPECT_EQ(EngineGetPosition(), stopped_at) << "no tick after stop";
+  EnginePlay();
+  EXPECT_EQ(master_volume, 127);
+  EXPECT_EQ(loop_count, 0);
+  sound.Render(44100 * 50 / 1000 + 5);
+  EXPECT_EQ(EngineGetPosition(), (stopped_at + 1) % 4);
+}
+
+TEST_F(EngineControlTest, FailedLoadReplaysThePreviousSongFromItsStart) {
+  Open();
+  AddSong("a", SongBuilder().Step(50).Loop(0, 32).Note(0, 0, 40, 2));
+  EngineLoadSong("a");
+  EngineSetBar(0);
+  EnginePlay();
+  sound.Render(44100);
+  EngineStop();
+  sound.Take();
+  EngineLoadSong("missing");
+  EngineSetBar(0);
+  EXPECT_EQ(EngineGetPosition(), 0);
+  EXPECT_EQ(song.step_ms, 50);
+  EnginePlay();
+  sound.Render(44100 * 50 / 1000 + 5);
+  // Step 0 of the old song again: E (330 Hz, 10560 samples per second at octave 0) starts.
+  std::vector<std::string> ops = sound.Take();
+  EXPECT_THAT(ops, ::testing::Contains("m0.0.0 frequency 10560"));
+  EXPECT_THAT(ops, ::testing::Contains(::testing::MatchesRegex("m0\\.3\\.[01] play-loop")));
+}
+
+// Frames of the 44 kHz stereo output where the mix first leaves silence.
+size_t FirstSound(const std::vector<int16_t>& frames) {
+  for (size_t i = 0; i < frames.size() / 2; ++i)
+    if (std::abs(frames[2 * i]) > 64 || std::abs(frames[2 * i + 1]) > 64) return i;
+  return frames.size();
+}
+
+int next_song_requests = 0;
+int64_t next_song_frame = -1;
+
+// What the shell's next-song routine does first: stop the clock whose tick is running.
+void RecordNextSong() {
+  ++next_song_requests;
+  next_song_frame = int64_t(RenderedAudioFrames());
+  EngineStop();
+}
+
+int Peak(const std::vector<int16_t>& frames, size_t first_frame, size_t count) {
+  int peak = 0;
+  for (size_t i = 2 * first_frame; i < 2 * (first_frame + count) && i < frames.size(); ++i)
+    peak = std::max(peak, std::abs(int(frames[i])));
+  return peak;
+}
+
+TEST_F(EngineControlTest, NoteOnsetsFallOnTheStepGridAndTheFadeEndsInTheNextSongRequest) {
+  Open();
+  // A note on step 3 held for the whole song, and control events after it so the
+  // track's volume (and with it the fade) reaches the note on every step.
+  // 125 ms steps are 5512.5 frames, not a whole number.
+  SongBuilder b;
+  b.Step(125).Loop(0, 16).Note(0, 3, 45, 250, 254, 6);
+  for (int step = 4; step < 16; ++step) b.Event(0, {step, 255, 0, 254, 255});
+  AddSong("a", b);
+  EngineLoadSong("a");
+  EngineSetBar(0);
+  next_song_requests = 0;
+  engine_hooks.PlayNextSong = &RecordNextSong;
+  const uint64_t start = RenderedAudioFrames();
+  EnginePlay();
+  // Tick k (processing step k) comes k + 1 steps after the start.
+  std::vector<int16_t> sound_out = sound.Render(44100 * 14);
+  EXPECT_NEAR(double(FirstSound(sound_out)), 4 * 125 * 44.1, 1.0) << "onset of step 3";
+  // First pass 16 steps, then a 64-tick fade; the request comes on the 64th fade tick.
+  ASSERT_EQ(next_song_requests, 1);
+  const double fade_end = (16 + 64) * 125 * 44.1;
+  EXPECT_NEAR(double(next_song_frame - int64_t(start)), fade_end, 1.0);
+  EXPECT_EQ(master_volume, 0);
+  // Two steps before the request the note plays at about a tenth of its level in the first pass.
+  const int full = Peak(sound_out, size_t(8 * 125 * 44.1), 4000);
+  const int faded = Peak(sound_out, size_t(fade_end - 2 * 5512.5), 4000);
+  EXPECT_GT(full, 1000);
+  EXPECT_LT(faded, full / 6);
+}
+
+}  // namespace
