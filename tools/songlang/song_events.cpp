@@ -138,8 +138,6 @@ class TrackPlayer {
   }
 
   bool Rest(size_t& i, size_t end) {
-    if (pending_volume_ >= 0 || pending_pan_ >= 0)
-      return Fail(tokens_[i], "a rest cannot carry a volume or pan change; use x");
     int64_t len = default_length_;
     int gate = -1;
     if (!Suffixes(i, end, len, gate)) return false;
