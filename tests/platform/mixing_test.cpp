@@ -1,0 +1,198 @@
+// What the mixer does to the sound: rate, decibel volume and pan per
+// channel, interpolation across the loop seam, clipping and quantisation.
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "mixer_fixture.h"
+#include "platform/mixer_kernels.h"
+
+namespace {
+
+// Frames of a render that are not silent.
+int SoundingFrames(const std::vector<int16_t>& channel) {
+  int n = 0;
+  for (int16_t v : channel) n += v != 0;
+  return n;
+}
+
+struct RateCase {
+  uint32_t frames;
+  uint32_t rate;
+};
+
+class Rate : public MixerTest, public ::testing::WithParamInterface<RateCase> {};
+
+// A buffer of N frames at rate R played once lasts N / R seconds of output.
+TEST_P(Rate, OnceLastsFramesOverRate) {
+  const RateCase c = GetParam();
+  SoundBuffer* b = ConstantBuffer(c.frames, 8000, 22050);
+  ASSERT_EQ(SetSoundBufferFrequency(b, c.rate), 1);
+  ASSERT_EQ(PlaySoundBuffer(b, 0), 1);
+  const double expected = static_cast<double>(c.frames) * 44100 / c.rate;
+  const int sounding = SoundingFrames(Channel(Render(static_cast<uint32_t>(expected) + 500), 0));
+  EXPECT_NEAR(sounding, expected, 1.0);
+  ReleaseSoundBuffer(b);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buffers, Rate,
+                         ::testing::Values(RateCase{1000, 22050}, RateCase{1000, 44100},
+                                           RateCase{256, 63232}, RateCase{8, 8384},
+                                           RateCase{2205, 100}, RateCase{44100, 200000},
+                                           RateCase{777, 21700}));
+
+struct GainCase {
+  int32_t volume;
+  int32_t pan;
+  double left_db;  // expected level of each channel in dB; -inf = silent
+  double right_db;
+};
+
+class Gain : public MixerTest, public ::testing::WithParamInterface<GainCase> {};
+
+double Expected(double db) { return std::isinf(db) ? 0.0 : 16384.0 * std::pow(10.0, db / 20.0); }
+
+// Volume attenuates both channels; negative pan the right, positive the left.
+TEST_P(Gain, EachChannelFollowsTheDecibels) {
+  const GainCase c = GetParam();
+  SoundBuffer* b = ConstantBuffer(64, 16384);
+  ASSERT_EQ(SetSoundBufferVolume(b, c.volume), 1);
+  ASSERT_EQ(SetSoundBufferPan(b, c.pan), 1);
+  ASSERT_EQ(PlaySoundBuffer(b, 1), 1);
+  const std::vector<int16_t> out = Render(32);
+  EXPECT_NEAR(out[20], Expected(c.left_db), 1.0);
+  EXPECT_NEAR(out[21], Expected(c.right_db), 1.0);
+  ReleaseSoundBuffer(b);
+}
+
+constexpr double kSilent = -INFINITY;
+INSTANTIATE_TEST_SUITE_P(Buffers, Gain,
+                         ::testing::Values(GainCase{0, 0, 0, 0}, GainCase{-600, 0, -6, -6},
+                                           GainCase{-10000, 0, kSilent, kSilent},
+                                           GainCase{0, -2560, 0, -25.6}, GainCase{0, 2560, -25.6, 0},
+                                           GainCase{-600, 2560, -31.6, -6},
+                                           GainCase{-600, -2560, -6, -31.6},
+                                           GainCase{0, -10000, 0, kSilent},
+                                           GainCase{0, 10000, kSilent, 0}));
+
+TEST_F(MixerTest, OutOfRangeValuesAreRefusedAndKeepTheOldOne) {
+  SoundBuffer* b = ConstantBuffer(64, 100);
+  EXPECT_EQ(SetSoundBufferVolume(b, 1), 0);
+  EXPECT_EQ(SetSoundBufferVolume(b, -10001), 0);
+  EXPECT_EQ(SetSoundBufferPan(b, 10001), 0);
+  EXPECT_EQ(SetSoundBufferFrequency(b, 99), 0);
+  EXPECT_EQ(SetSoundBufferFrequency(b, 200001), 0);
+  EXPECT_EQ(SetSoundBufferPosition(b, 128), 0);
+  const SoundBufferState s = State(b);
+  EXPECT_EQ(s.volume, 0);
+  EXPECT_EQ(s.pan, 0);
+  EXPECT_EQ(s.frequency, 44100u);
+  ReleaseSoundBuffer(b);
+}
+
+// One sine cycle looping at a rate that is no whole multiple of the output:
+// every frame, the seam's included, is the linear interpolation of the
+// periodic wave. A seam that restarts or reads past the end shows at once.
+TEST_F(MixerTest, LoopSeamIsInterpolatedLikeAnyOtherFrame) {
+  constexpr int kCycle = 32;
+  std::vector<int16_t> wave;
+  for (int i = 0; i < kCycle; ++i)
+    wave.push_back(static_cast<int16_t>(std::lround(20000 * std::sin(2 * std::numbers::pi * i / kCycle))));
+  SoundBuffer* b = MonoBuffer(wave, 63232);
+  ASSERT_EQ(PlaySoundBuffer(b, 1), 1);
+  const std::vector<int16_t> left = Channel(Render(4000), 0);
+  const double step = 63232.0 / 44100.0;
+  for (size_t j = 0; j < left.size(); ++j) {
+    const double x = std::fmod(j * step, kCycle);
+    const int i = static_cast<int>(x);
+    const double f = x - i;
+    const double expected = wave[i] + f * (wave[(i + 1) % kCycle] - wave[i]);
+    ASSERT_NEAR(left[j], expected, 2.0) << "frame " << j;
+  }
+  ReleaseSoundBuffer(b);
+}
+
+TEST_F(MixerTest, SumsClipInsteadOfWrapping) {
+  SoundBuffer* a = ConstantBuffer(64, 30000);
+  SoundBuffer* b = ConstantBuffer(64, 30000);
+  SoundBuffer* c = ConstantBuffer(64, -30000);
+  PlaySoundBuffer(a, 1);
+  PlaySoundBuffer(b, 1);
+  std::vector<int16_t> out = Render(16);
+  EXPECT_EQ(out[10], 32767);
+  PlaySoundBuffer(c, 1);
+  StopSoundBuffer(a);
+  StopSoundBuffer(b);
+  SetSoundBufferVolume(c, 0);
+  out = Render(16);
+  EXPECT_EQ(out[10], -30000);
+  for (SoundBuffer* x : {a, b, c}) ReleaseSoundBuffer(x);
+}
+
+// 8-bit unsigned sources and a stereo source keep their channels apart.
+TEST_F(MixerTest, EightBitStereoSourceKeepsItsChannels) {
+  const PcmFormat format = Pcm(2, 8, 44100);
+  SoundBuffer* b = CreateSoundBuffer(device_, BufferDescription{0x80E2, 16, &format});
+  ASSERT_NE(b, nullptr);
+  void* r1;
+  uint32_t n1;
+  ASSERT_EQ(LockSoundBuffer(b, &r1, &n1, nullptr, nullptr), 1);
+  for (uint32_t i = 0; i < n1; ++i) static_cast<uint8_t*>(r1)[i] = i % 2 ? 64 : 192;
+  ASSERT_EQ(UnlockSoundBuffer(b, r1, n1, nullptr, 0), 1);
+  PlaySoundBuffer(b, 1);
+  const std::vector<int16_t> out = Render(8);
+  EXPECT_EQ(out[6], 64 * 256);
+  EXPECT_EQ(out[7], -64 * 256);
+  ReleaseSoundBuffer(b);
+}
+
+// The default output: 22,050 Hz, 8-bit unsigned stereo, 128 = silence.
+TEST(MixerOutput, DefaultFormatIsEightBitStereoAt22050) {
+  UseAudioOutput(AudioOutputKind::pulled);
+  SoundDevice* d = CreateSoundDevice();
+  ASSERT_NE(d, nullptr);
+  PcmFormat f{};
+  ASSERT_EQ(GetAudioOutputFormat(&f), 1);
+  EXPECT_EQ(f.samples_per_sec, 22050u);
+  EXPECT_EQ(f.bits_per_sample, 8);
+  EXPECT_EQ(f.channels, 2);
+  const PcmFormat mono = Pcm(1, 8, 22050);
+  SoundBuffer* b = CreateSoundBuffer(d, BufferDescription{0x80E2, 4, &mono});
+  void* r1;
+  uint32_t n1;
+  LockSoundBuffer(b, &r1, &n1, nullptr, nullptr);
+  std::memset(r1, 192, n1);
+  UnlockSoundBuffer(b, r1, n1, nullptr, 0);
+  uint8_t out[8];
+  RenderAudio(out, 2);
+  EXPECT_EQ(out[0], 128);
+  SetSoundBufferPan(b, -10000);
+  PlaySoundBuffer(b, 1);
+  RenderAudio(out, 4);
+  EXPECT_EQ(out[0], 192);
+  EXPECT_EQ(out[1], 128);
+  ReleaseSoundBuffer(b);
+  ReleaseSoundDevice(d);
+  UseAudioOutput(AudioOutputKind::device);
+}
+
+// The vector kernel and the portable one agree on random spans.
+TEST(MixKernels, WidestKernelMatchesThePortableOne) {
+  std::vector<float> samples(20000);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = std::sin(0.37 * i) * 0.8f;
+  const uint64_t steps[] = {1ull << 32, 0x16F3A8E00ull, 0x3A0000001ull, 0x0C0000000ull, 0x91A2B3C4Dull};
+  for (uint64_t step : steps) {
+    for (uint32_t frames : {1u, 7u, 8u, 63u, 256u}) {
+      std::vector<float> l1(frames, 0.1f), r1(frames, 0.1f), l2 = l1, r2 = r1;
+      const uint64_t start = (123ull << 32) + 0x89ABCDEFull;
+      FindMixKernel(1)(MixSpan{samples.data(), start, step, frames, 0.7f, 0.3f, l1.data(), r1.data()});
+      FindPortableMixKernel(1)(MixSpan{samples.data(), start, step, frames, 0.7f, 0.3f, l2.data(), r2.data()});
+      for (uint32_t j = 0; j < frames; ++j) {
+        ASSERT_NEAR(l1[j], l2[j], 2e-4) << "step " << step << " frame " << j;
+        ASSERT_NEAR(r1[j], r2[j], 2e-4);
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// Outputs and the device: which output a device gets, the primary buffer's
+// format, the listener, and ticks stamped by the live output's clock.
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "mixer_fixture.h"
+#include "platform/clock_link.h"
+#include "platform/timer.h"
+
+namespace {
+
+TEST(AudioOutputs, NoneAndAMissingBackendGiveNoDevice) {
+  UseAudioOutput(AudioOutputKind::none);
+  EXPECT_EQ(CreateSoundDevice(), nullptr);
+  InstallAudioDeviceBackend(nullptr);
+  UseAudioOutput(AudioOutputKind::device);
+  EXPECT_EQ(CreateSoundDevice(), nullptr);
+  UseAudioOutput(AudioOutputKind::wav_file, "/nonexistent-dir/x.wav");
+  EXPECT_EQ(CreateSoundDevice(), nullptr);
+  UseAudioOutput(AudioOutputKind::device);
+}
+
+TEST(AudioOutputs, BackendThatCannotOpenGivesNoDevice) {
+  static const AudioDeviceBackend refusing{[](const PcmFormat&, uint32_t) { return 0; }, [] {}};
+  InstallAudioDeviceBackend(&refusing);
+  UseAudioOutput(AudioOutputKind::device);
+  EXPECT_EQ(CreateSoundDevice(), nullptr);
+  InstallAudioDeviceBackend(nullptr);
+}
+
+TEST_F(MixerTest, PrimaryFormatSetsTheOutputAndSecondariesKeepTheirs) {
+  PcmFormat f{};
+  ASSERT_EQ(GetAudioOutputFormat(&f), 1);
+  EXPECT_EQ(f.samples_per_sec, 44100u);
+  EXPECT_EQ(f.bits_per_sample, 16);
+  EXPECT_EQ(SetSoundBufferFormat(primary_, Pcm(3, 16, 44100)), 0);
+  EXPECT_EQ(SetSoundBufferFormat(primary_, Pcm(2, 12, 44100)), 0);
+  SoundBuffer* b = ConstantBuffer(10, 5, 11025);
+  EXPECT_EQ(SetSoundBufferFormat(b, Pcm(2, 8, 44100)), 1);
+  EXPECT_EQ(State(b).format.samples_per_sec, 11025u);
+  EXPECT_EQ(State(b).format.channels, 1);
+  ReleaseSoundBuffer(b);
+}
+
+TEST_F(MixerTest, BadDescriptionsGiveNoBuffer) {
+  struct Case {
+    const char* why;
+    PcmFormat format;
+    uint32_t bytes;
+  };
+  const Case cases[] = {
+      {"zero bytes", Pcm(1, 8, 22050), 0},
+      {"not PCM", {2, 1, 22050, 22050, 1, 8, 0}, 100},
+      {"three channels", Pcm(3, 8, 22050), 100},
+      {"24 bits", Pcm(1, 24, 22050), 100},
+      {"rate below 100", Pcm(1, 8, 99), 100},
+      {"rate above 200,000", Pcm(1, 8, 200001), 100},
+      {"block align disagrees", {1, 2, 22050, 88200, 2, 16, 0}, 100},
+      {"shorter than one frame", Pcm(2, 16, 22050), 3},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CreateSoundBuffer(device_, BufferDescription{0x80E2, c.bytes, &c.format}), nullptr) << c.why;
+  EXPECT_EQ(CreateSoundBuffer(device_, BufferDescription{0x80E2, 100, nullptr}), nullptr);
+  EXPECT_EQ(CreateSoundBuffer(nullptr, BufferDescription{kBufferPrimary, 0, nullptr}), nullptr);
+}
+
+// The listener sees every call, in order, including calls that change nothing.
+TEST_F(MixerTest, ListenerSeesEveryOperationAsCalled) {
+  std::vector<std::string> seen;
+  ListenToSoundBuffers(
+      [](const SoundBuffer*, SoundBufferOp op, int32_t value, void* user) {
+        static const char* names[] = {"play_loop", "play_once", "stop", "rewind", "frequency", "volume", "pan"};
+        static_cast<std::vector<std::string>*>(user)->push_back(names[int(op)] + (" " + std::to_string(value)));
+      },
+      &seen);
+  SoundBuffer* b = ConstantBuffer(10, 5);
+  PlaySoundBuffer(b, 1);
+  PlaySoundBuffer(b, 1);
+  StopSoundBuffer(b);
+  SetSoundBufferPosition(b, 0);
+  SetSoundBufferFrequency(b, 8384);
+  SetSoundBufferVolume(b, -2040);
+  SetSoundBufferVolume(b, -2040);
+  SetSoundBufferPan(b, 2560);
+  PlaySoundBuffer(b, 0);
+  ListenToSoundBuffers(nullptr, nullptr);
+  StopSoundBuffer(b);
+  const std::vector<std::string> expected = {"play_loop 1", "play_loop 1", "stop 0", "rewind 0",
+                                             "frequency 8384", "volume -2040", "volume -2040",
+                                             "pan 2560", "play_once 0"};
+  EXPECT_EQ(seen, expected);
+  ReleaseSoundBuffer(b);
+}
+
+// With a live output, a tick wakes ahead of its frame and carries it:
+// origin + lead + floor(k × period × rate / 1000), on the grid however late
+// the thread woke.
+TEST(LiveClock, TicksCarryTheirFrameOnTheStepGrid) {
+  UseAudioOutput(AudioOutputKind::null_output);
+  SoundDevice* d = CreateSoundDevice();
+  ASSERT_NE(d, nullptr);
+  struct State {
+    std::atomic<int> count{0};
+    uint64_t stamps[12];
+  } s;
+  auto tick = [](void* user) {
+    auto* st = static_cast<State*>(user);
+    const int n = st->count.load();
+    if (n < 12) st->stamps[n] = clock_link::TickStampOnThisThread();
+    st->count = n + 1;
+  };
+  const uint32_t id = StartPeriodicTimer(7, 1, tick, &s);
+  while (s.count.load() < 12) std::this_thread::yield();
+  KillPeriodicTimer(id);
+  ReleaseSoundDevice(d);
+  UseAudioOutput(AudioOutputKind::device);
+  // 7 ms at 22,050 Hz is 154.35 frames: the grid carries the fraction.
+  const uint64_t origin = s.stamps[0] - 154;
+  for (uint64_t k = 1; k <= 12; ++k) EXPECT_EQ(s.stamps[k - 1], origin + k * 7 * 22050 / 1000) << k;
+}
+
+}  // namespace

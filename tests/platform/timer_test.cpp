@@ -1,0 +1,139 @@
+// The periodic timer on threads of its own: pairing of resolution periods,
+// kill from inside and from outside a callback, and absolute deadlines.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "platform/timer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(TimerPeriods, EndPairsOnlyWithAnOpenBeginOfTheSameValue) {
+  struct Call {
+    bool begin;
+    uint32_t ms;
+    int result;
+  };
+  const Call calls[] = {
+      {true, 13, 1},  {true, 13, 1},  {false, 13, 1}, {false, 13, 1}, {false, 13, 0},
+      {true, 70, 1},  {false, 13, 0}, {false, 70, 1}, {true, 0, 0},   {false, 0, 0},
+      {true, 1000001, 0},
+  };
+  for (const Call& c : calls)
+    EXPECT_EQ(c.begin ? BeginTimerPeriod(c.ms) : EndTimerPeriod(c.ms), c.result)
+        << (c.begin ? "begin " : "end ") << c.ms;
+  TimerCaps caps{};
+  ASSERT_EQ(GetTimerCaps(&caps), 1);
+  EXPECT_EQ(caps.period_min, 1u);
+}
+
+TEST(Timer, RefusesBadArgumentsAndUnknownIds) {
+  auto nothing = [](void*) {};
+  EXPECT_EQ(StartPeriodicTimer(0, 10, nothing, nullptr), 0u);
+  EXPECT_EQ(StartPeriodicTimer(10, 10, nullptr, nullptr), 0u);
+  EXPECT_EQ(KillPeriodicTimer(0), 0);
+  EXPECT_EQ(KillPeriodicTimer(987654), 0);
+  const uint32_t id = StartPeriodicTimer(1000, 10, nothing, nullptr);
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(KillPeriodicTimer(id), 1);
+  EXPECT_EQ(KillPeriodicTimer(id), 0);
+}
+
+// Counts callbacks and lets a test wait for a number of them.
+struct Ticks {
+  std::mutex lock;
+  std::condition_variable changed;
+  int count = 0;
+  void Add() {
+    std::lock_guard<std::mutex> l(lock);
+    ++count;
+    changed.notify_all();
+  }
+  bool WaitFor(int n) {
+    std::unique_lock<std::mutex> l(lock);
+    return changed.wait_for(l, 10s, [&] { return count >= n; });
+  }
+};
+
+// The next-song request kills the very timer whose tick is running: the kill
+// returns 1 at once and no later callback of that timer starts.
+TEST(Timer, KillFromInsideItsOwnCallbackReturnsAtOnce) {
+  struct State {
+    Ticks ticks;
+    std::atomic<uint32_t> id{0};
+    std::atomic<int> kill_result{-1};
+  } s;
+  auto callback = [](void* user) {
+    auto* st = static_cast<State*>(user);
+    while (st->id.load() == 0) std::this_thread::yield();
+    st->kill_result = KillPeriodicTimer(st->id.load());
+    st->ticks.Add();
+  };
+  s.id = StartPeriodicTimer(2, 1, callback, &s);
+  ASSERT_TRUE(s.ticks.WaitFor(1));
+  EXPECT_EQ(s.kill_result.load(), 1);
+  std::this_thread::sleep_for(30ms);  // a second tick would have come by now
+  std::lock_guard<std::mutex> l(s.ticks.lock);
+  EXPECT_EQ(s.ticks.count, 1);
+}
+
+// A kill from another thread waits for a running callback, and no callback
+// starts after it returns.
+TEST(Timer, NoCallbackRunsAfterAKillFromAnotherThread) {
+  struct State {
+    Ticks ticks;
+    std::atomic<bool> killed{false};
+    std::atomic<bool> late{false};
+  };
+  for (int round = 0; round < 20; ++round) {
+    State s;
+    auto callback = [](void* user) {
+      auto* st = static_cast<State*>(user);
+      if (st->killed) st->late = true;
+      std::this_thread::sleep_for(1ms);  // let the kill land inside a callback now and then
+      if (st->killed) st->late = true;
+      st->ticks.Add();
+    };
+    const uint32_t id = StartPeriodicTimer(1, 1, callback, &s);
+    ASSERT_TRUE(s.ticks.WaitFor(2));
+    ASSERT_EQ(KillPeriodicTimer(id), 1);
+    s.killed = true;
+    std::this_thread::sleep_for(3ms);
+    EXPECT_FALSE(s.late.load()) << "round " << round;
+  }
+}
+
+// A callback that takes most of the period does not push the next ticks
+// later: tick k stays near start + k × period.
+TEST(Timer, TicksFollowAbsoluteDeadlines) {
+  struct State {
+    Ticks ticks;
+    std::chrono::steady_clock::time_point at[41];
+  } s;
+  auto callback = [](void* user) {
+    auto* st = static_cast<State*>(user);
+    int n;
+    {
+      std::lock_guard<std::mutex> l(st->ticks.lock);
+      n = st->ticks.count;
+    }
+    if (n < 41) st->at[n] = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(3ms);
+    st->ticks.Add();
+  };
+  const auto start = std::chrono::steady_clock::now();
+  const uint32_t id = StartPeriodicTimer(5, 1, callback, &s);
+  ASSERT_TRUE(s.ticks.WaitFor(41));
+  KillPeriodicTimer(id);
+  // Relative delays would put tick 40 at 40 × 8 ms; deadlines put it at 41 × 5 ms.
+  EXPECT_LT(s.at[40] - start, 205ms + 80ms);
+  EXPECT_GE(s.at[40] - start, 205ms);
+}
+
+}  // namespace
