@@ -168,6 +168,9 @@ void GridCmd(Canvas& c, Args& a) {
   Grid(c, a.Colour(0), AreaAt(a, 1), {a.Int(5), a.Int(6)}, {a.Int(7), a.Int(8)}, a.Int(9),
        a.Seed(10));
 }
+void Burst(Canvas& c, Args& a) {
+  DrawBurst(c, a.Colour(0), a.Colour(1), {a.Int(2), a.Int(3)}, a.Int(4), a.Int(5));
+}
 void Pine(Canvas& c, Args& a) { DrawPine(c, a.Colour(0), a.Colour(1), a.Int(2), a.Int(3), a.Int(4)); }
 
 // Many of one kind between x0 and x1, drawn back to front (shorter first).
@@ -228,7 +231,7 @@ const CommandSpec kCommands[] = {
     {"peaks", 5, 6, Peaks},         {"mountains", 7, 8, Mountains},         {"scatter", 8, 8, ScatterCmd},
     {"dots", 7, 7, Dots},
     {"streaks", 9, 9, StreaksCmd},  {"grid", 11, 11, GridCmd},
-    {"pine", 5, 5, Pine},           {"pines", 9, 9, Pines},
+    {"pine", 5, 5, Pine},           {"burst", 6, 6, Burst},           {"pines", 9, 9, Pines},
     {"tree", 7, 7, Tree},           {"trees", 10, 10, Trees},
     {"skyline", 9, 9, Skyline},     {"stamp", 3, 5, StampCmd},
     {"stamps", 7, 8, Stamps},

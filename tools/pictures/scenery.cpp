@@ -74,6 +74,22 @@ void Grid(Canvas& canvas, uint8_t index, Area area, Point step, Point cell, int 
       if (r.Between(0, 99) < percent) canvas.FillRect(x, y, cell.x, cell.y, index);
 }
 
+void DrawBurst(Canvas& canvas, uint8_t inner, uint8_t outer, Point centre, int r, int rays) {
+  const double kTurn = 6.283185307179586;
+  for (int i = 0; i < rays; ++i) {
+    double angle = kTurn * (i + 0.5 * (i % 2)) / rays;
+    double dx = std::cos(angle), dy = std::sin(angle);
+    // Dots spread apart towards the tip, as sparks do when they fly out.
+    for (double d = r * 0.25; d <= r; d += 2.0 + 3.0 * d / r) {
+      int x = centre.x + int(std::lround(dx * d)), y = centre.y + int(std::lround(dy * d));
+      canvas.Plot(x, y, d < r * 0.6 ? inner : outer);
+    }
+    int tx = centre.x + int(std::lround(dx * r)), ty = centre.y + int(std::lround(dy * r));
+    canvas.FillRect(tx, ty, 2, 2, outer);
+    canvas.Plot(tx, ty + 3, outer);  // a spark drooping under the tip
+  }
+}
+
 void DrawPine(Canvas& canvas, uint8_t crown, uint8_t trunk, int cx, int base, int height) {
   int trunk_h = std::max(2, height / 7);
   int trunk_w = std::max(1, height / 14);

@@ -56,6 +56,10 @@ void Streaks(Canvas& canvas, uint8_t index, Area area, int count, int length, in
 void Grid(Canvas& canvas, uint8_t index, Area area, Point step, Point cell, int percent,
           uint64_t seed);
 
+// A firework burst: `rays` dotted rays from near the centre out to radius
+// r, the dots `inner` near the centre and `outer` towards the tips.
+void DrawBurst(Canvas& canvas, uint8_t inner, uint8_t outer, Point centre, int r, int rays);
+
 // One pine: crown of three jagged tiers, trunk below; base is the ground row.
 void DrawPine(Canvas& canvas, uint8_t crown, uint8_t trunk, int cx, int base, int height);
 
