@@ -208,6 +208,13 @@ void StampCmd(Canvas& c, Args& a) {
   bool flip = a.Has(4) && a.Int(4) != 0;
   c.Stamp(a.SpriteArg(0), a.Int(1), a.Int(2), scale, flip);
 }
+// tile SPRITE x y count dx dy [scale]: a row of the same sprite.
+void Tile(Canvas& c, Args& a) {
+  const Sprite& s = a.SpriteArg(0);
+  int scale = a.Has(6) ? std::max(1, a.Int(6)) : 1;
+  for (int i = 0; i < a.Int(3) && a.ok(); ++i)
+    c.Stamp(s, a.Int(1) + i * a.Int(4), a.Int(2) + i * a.Int(5), scale, false);
+}
 void Stamps(Canvas& c, Args& a) {
   const Sprite& s = a.SpriteArg(0);
   Area area = AreaAt(a, 1);
@@ -234,7 +241,7 @@ const CommandSpec kCommands[] = {
     {"pine", 5, 5, Pine},           {"burst", 6, 6, Burst},           {"pines", 9, 9, Pines},
     {"tree", 7, 7, Tree},           {"trees", 10, 10, Trees},
     {"skyline", 9, 9, Skyline},     {"stamp", 3, 5, StampCmd},
-    {"stamps", 7, 8, Stamps},
+    {"stamps", 7, 8, Stamps},       {"tile", 6, 7, Tile},
 };
 
 }  // namespace
