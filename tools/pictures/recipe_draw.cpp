@@ -168,6 +168,11 @@ void GridCmd(Canvas& c, Args& a) {
   Grid(c, a.Colour(0), AreaAt(a, 1), {a.Int(5), a.Int(6)}, {a.Int(7), a.Int(8)}, a.Int(9),
        a.Seed(10));
 }
+// aurora RAMP x0 x1 base amp wavelength seed height
+void Aurora(Canvas& c, Args& a) {
+  RidgeSpec line{0, a.Int(3), a.Int(4), a.Int(5), a.Seed(6), 0, false};
+  DrawAurora(c, line, a.RampArg(0), a.Int(1), a.Int(2), a.Int(7));
+}
 void Burst(Canvas& c, Args& a) {
   DrawBurst(c, a.Colour(0), a.Colour(1), {a.Int(2), a.Int(3)}, a.Int(4), a.Int(5));
 }
@@ -238,7 +243,8 @@ const CommandSpec kCommands[] = {
     {"peaks", 5, 6, Peaks},         {"mountains", 7, 8, Mountains},         {"scatter", 8, 8, ScatterCmd},
     {"dots", 7, 7, Dots},
     {"streaks", 9, 9, StreaksCmd},  {"grid", 11, 11, GridCmd},
-    {"pine", 5, 5, Pine},           {"burst", 6, 6, Burst},           {"pines", 9, 9, Pines},
+    {"pine", 5, 5, Pine},           {"burst", 6, 6, Burst},
+    {"aurora", 8, 8, Aurora},           {"pines", 9, 9, Pines},
     {"tree", 7, 7, Tree},           {"trees", 10, 10, Trees},
     {"skyline", 9, 9, Skyline},     {"stamp", 3, 5, StampCmd},
     {"stamps", 7, 8, Stamps},       {"tile", 6, 7, Tile},

@@ -74,6 +74,22 @@ void Grid(Canvas& canvas, uint8_t index, Area area, Point step, Point cell, int 
       if (r.Between(0, 99) < percent) canvas.FillRect(x, y, cell.x, cell.y, index);
 }
 
+void DrawAurora(Canvas& canvas, const RidgeSpec& line, const Ramp& ramp, int x0, int x1,
+                int height) {
+  for (int x = std::max(x0, 0); x < std::min(x1, canvas.width()); ++x) {
+    int foot = RidgeTop(line, x);
+    // Streaks: neighbouring columns differ in brightness and reach.
+    double streak = ValueNoise(x / 2.5, line.seed + 11);
+    int reach = int(height * (0.55 + 0.45 * ValueNoise(x / 9.0, line.seed + 12)));
+    double edge = std::min({1.0, (x - x0) / 24.0, (x1 - 1 - x) / 24.0});  // soft ends
+    for (int dy = 0; dy < reach; ++dy) {
+      double t = double(dy) / reach;
+      double coverage = edge * (1.0 - t) * (0.35 + 0.65 * streak) * std::min(1.0, dy / 6.0 + 0.2);
+      canvas.PlotCovered(x, foot - dy, DitheredRampIndex(ramp, t, x, foot - dy), coverage);
+    }
+  }
+}
+
 void DrawBurst(Canvas& canvas, uint8_t inner, uint8_t outer, Point centre, int r, int rays) {
   const double kTurn = 6.283185307179586;
   for (int i = 0; i < rays; ++i) {

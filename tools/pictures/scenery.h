@@ -56,6 +56,12 @@ void Streaks(Canvas& canvas, uint8_t index, Area area, int count, int length, in
 void Grid(Canvas& canvas, uint8_t index, Area area, Point step, Point cell, int percent,
           uint64_t seed);
 
+// Curtains of light hanging from a wavy line (the RidgeSpec's line, its
+// index unused) up to `height` px above it, between columns x0 and x1; the
+// ramp runs from the bright foot to the faint top, in vertical streaks.
+void DrawAurora(Canvas& canvas, const RidgeSpec& line, const Ramp& ramp, int x0, int x1,
+                int height);
+
 // A firework burst: `rays` dotted rays from near the centre out to radius
 // r, the dots `inner` near the centre and `outer` towards the tips.
 void DrawBurst(Canvas& canvas, uint8_t inner, uint8_t outer, Point centre, int r, int rays);
