@@ -173,6 +173,10 @@ void Aurora(Canvas& c, Args& a) {
   RidgeSpec line{0, a.Int(3), a.Int(4), a.Int(5), a.Seed(6), 0, false};
   DrawAurora(c, line, a.RampArg(0), a.Int(1), a.Int(2), a.Int(7));
 }
+// kelp STEM LIGHT x base height seed
+void Kelp(Canvas& c, Args& a) {
+  DrawKelp(c, a.Colour(0), a.Colour(1), a.Int(2), a.Int(3), a.Int(4), a.Seed(5));
+}
 void Burst(Canvas& c, Args& a) {
   DrawBurst(c, a.Colour(0), a.Colour(1), {a.Int(2), a.Int(3)}, a.Int(4), a.Int(5));
 }
@@ -244,7 +248,7 @@ const CommandSpec kCommands[] = {
     {"dots", 7, 7, Dots},
     {"streaks", 9, 9, StreaksCmd},  {"grid", 11, 11, GridCmd},
     {"pine", 5, 5, Pine},           {"burst", 6, 6, Burst},
-    {"aurora", 8, 8, Aurora},           {"pines", 9, 9, Pines},
+    {"aurora", 8, 8, Aurora},       {"kelp", 6, 6, Kelp},           {"pines", 9, 9, Pines},
     {"tree", 7, 7, Tree},           {"trees", 10, 10, Trees},
     {"skyline", 9, 9, Skyline},     {"stamp", 3, 5, StampCmd},
     {"stamps", 7, 8, Stamps},       {"tile", 6, 7, Tile},

@@ -90,6 +90,23 @@ void DrawAurora(Canvas& canvas, const RidgeSpec& line, const Ramp& ramp, int x0,
   }
 }
 
+void DrawKelp(Canvas& canvas, uint8_t stem, uint8_t light, int x, int base, int height,
+              uint64_t seed) {
+  for (int dy = 0; dy < height; ++dy) {
+    int y = base - dy;
+    // Sway grows towards the tip, where the water moves the strand most.
+    double sway = (ValueNoise(dy / 22.0, seed) - 0.5) * 16.0 * (0.3 + 0.7 * dy / height);
+    int cx = x + int(std::lround(sway));
+    canvas.FillRect(cx - 1, y, 3, 1, stem);
+    canvas.Plot(cx - 1, y, light);
+    if (dy % 12 == 6) {
+      int side = (dy / 12) % 2 == 0 ? 1 : -1;
+      canvas.FillEllipse(cx + side * 4, y, 3, 1, stem);
+      canvas.Plot(cx + side * 3, y - 1, light);
+    }
+  }
+}
+
 void DrawBurst(Canvas& canvas, uint8_t inner, uint8_t outer, Point centre, int r, int rays) {
   const double kTurn = 6.283185307179586;
   for (int i = 0; i < rays; ++i) {

@@ -62,6 +62,11 @@ void Grid(Canvas& canvas, uint8_t index, Area area, Point step, Point cell, int 
 void DrawAurora(Canvas& canvas, const RidgeSpec& line, const Ramp& ramp, int x0, int x1,
                 int height);
 
+// A swaying strand of kelp from (x, base) up `height` px: a stem 3 px wide
+// lit on its left, with leaves on alternate sides.
+void DrawKelp(Canvas& canvas, uint8_t stem, uint8_t light, int x, int base, int height,
+              uint64_t seed);
+
 // A firework burst: `rays` dotted rays from near the centre out to radius
 // r, the dots `inner` near the centre and `outer` towards the tips.
 void DrawBurst(Canvas& canvas, uint8_t inner, uint8_t outer, Point centre, int r, int rays);
