@@ -5,6 +5,7 @@
 #include "platform/mixer_kernels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -13,6 +14,8 @@
 #endif
 
 namespace {
+
+std::atomic<bool> portable_only{false};  // set by benchmarks before rendering
 
 constexpr float kFracScale = 1.0f / 16777216.0f;  // 2^-24
 
@@ -42,15 +45,47 @@ void MixStereoPortable(const MixSpan& s) {
   }
 }
 
+inline int16_t ToS16(float x) {
+  const float y = std::clamp(x * 32768.0f, -32768.0f, 32767.0f);
+  return static_cast<int16_t>(std::lrint(y));
+}
+
+inline uint8_t ToU8(float x) {
+  const float y = std::clamp(x * 128.0f, -128.0f, 127.0f);
+  return static_cast<uint8_t>(std::lrint(y) + 128);
+}
+
 #ifdef PLINKAT_HAVE_AVX2_KERNEL
-// Eight frames per pass through two gathers; the tail goes to the portable loop.
+// Sources of the eight frames at relative positions `rel` (12.20 fixed
+// point), interpolated. When the step is at most one frame the eight frames
+// read from a window of nine source frames: two loads and two permutes
+// instead of two gathers.
+template <bool kNarrow>
+__attribute__((target("avx2,fma"), always_inline)) inline __m256 Interpolate(const float* base,
+                                                                            __m256i rel) {
+  const __m256i idx = _mm256_srli_epi32(rel, 20);
+  const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(rel, _mm256_set1_epi32(0xFFFFF))),
+                                 _mm256_set1_ps(1.0f / 1048576.0f));
+  __m256 a, b;
+  if constexpr (kNarrow) {
+    const int first = _mm256_cvtsi256_si32(idx);
+    const __m256i offset = _mm256_sub_epi32(idx, _mm256_set1_epi32(first));
+    a = _mm256_permutevar8x32_ps(_mm256_loadu_ps(base + first), offset);
+    b = _mm256_permutevar8x32_ps(_mm256_loadu_ps(base + first + 1), offset);
+  } else {
+    a = _mm256_i32gather_ps(base, idx, 4);
+    b = _mm256_i32gather_ps(base + 1, idx, 4);
+  }
+  return _mm256_fmadd_ps(f, _mm256_sub_ps(b, a), a);
+}
+
+// Eight frames per pass; the tail goes to the portable loop.
+template <bool kNarrow>
 __attribute__((target("avx2,fma"))) void MixMonoAvx2(const MixSpan& s) {
   const uint32_t step20 = static_cast<uint32_t>(s.step >> 12);
   // Keep relative positions below 2^31 so the 32-bit lanes never wrap.
   const uint32_t chunk_max = std::max<uint32_t>(8, ((1u << 31) / std::max<uint32_t>(step20, 1)) & ~7u);
   const __m256 gl = _mm256_set1_ps(s.gain_left), gr = _mm256_set1_ps(s.gain_right);
-  const __m256 scale = _mm256_set1_ps(1.0f / 1048576.0f);
-  const __m256i mask = _mm256_set1_epi32(0xFFFFF);
   const __m256i lanes = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
                                            _mm256_set1_epi32(static_cast<int>(step20)));
   const __m256i inc = _mm256_set1_epi32(static_cast<int>(step20 * 8));
@@ -64,11 +99,7 @@ __attribute__((target("avx2,fma"))) void MixMonoAvx2(const MixSpan& s) {
     float* left = s.left + done;
     float* right = s.right + done;
     for (uint32_t j = 0; j < n; j += 8) {
-      const __m256i idx = _mm256_srli_epi32(rel, 20);
-      const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(rel, mask)), scale);
-      const __m256 a = _mm256_i32gather_ps(base, idx, 4);
-      const __m256 b = _mm256_i32gather_ps(base + 1, idx, 4);
-      const __m256 v = _mm256_fmadd_ps(f, _mm256_sub_ps(b, a), a);
+      const __m256 v = Interpolate<kNarrow>(base, rel);
       _mm256_storeu_ps(left + j, _mm256_fmadd_ps(v, gl, _mm256_loadu_ps(left + j)));
       _mm256_storeu_ps(right + j, _mm256_fmadd_ps(v, gr, _mm256_loadu_ps(right + j)));
       rel = _mm256_add_epi32(rel, inc);
@@ -86,21 +117,38 @@ __attribute__((target("avx2,fma"))) void MixMonoAvx2(const MixSpan& s) {
   }
 }
 
+void MixMonoAvx2Any(const MixSpan& s) {
+  if (s.step <= (1ull << 32))
+    MixMonoAvx2<true>(s);
+  else
+    MixMonoAvx2<false>(s);
+}
+
+// Rounds to nearest like lrint, clips through saturating packs, interleaves.
+__attribute__((target("avx2"))) void QuantiseS16StereoAvx2(const float* l, const float* r,
+                                                           uint32_t frames, void* out) {
+  auto* o = static_cast<int16_t*>(out);
+  const __m256 scale = _mm256_set1_ps(32768.0f);
+  const __m256 lo = _mm256_set1_ps(-32768.0f), hi = _mm256_set1_ps(32767.0f);
+  uint32_t j = 0;
+  for (; j + 8 <= frames; j += 8) {
+    const __m256 fl = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(_mm256_loadu_ps(l + j), scale), lo), hi);
+    const __m256 fr = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(_mm256_loadu_ps(r + j), scale), lo), hi);
+    const __m256i il = _mm256_cvtps_epi32(fl), ir = _mm256_cvtps_epi32(fr);
+    const __m256i packed = _mm256_packs_epi32(_mm256_unpacklo_epi32(il, ir), _mm256_unpackhi_epi32(il, ir));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 2 * j), packed);
+  }
+  for (; j < frames; ++j) {
+    o[2 * j] = ToS16(l[j]);
+    o[2 * j + 1] = ToS16(r[j]);
+  }
+}
+
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   return has;
 }
 #endif
-
-inline int16_t ToS16(float x) {
-  const float y = std::clamp(x * 32768.0f, -32768.0f, 32767.0f);
-  return static_cast<int16_t>(std::lrint(y));
-}
-
-inline uint8_t ToU8(float x) {
-  const float y = std::clamp(x * 128.0f, -128.0f, 127.0f);
-  return static_cast<uint8_t>(std::lrint(y) + 128);
-}
 
 void QuantiseS16Stereo(const float* l, const float* r, uint32_t frames, void* out) {
   auto* o = static_cast<int16_t*>(out);
@@ -145,14 +193,19 @@ MixKernel FindPortableMixKernel(uint16_t channels) {
   return channels == 2 ? MixStereoPortable : MixMonoPortable;
 }
 
+void UsePortableMixKernelsOnly(bool on) { portable_only.store(on, std::memory_order_relaxed); }
+
 MixKernel FindMixKernel(uint16_t channels) {
 #ifdef PLINKAT_HAVE_AVX2_KERNEL
-  if (channels == 1 && HasAvx2()) return MixMonoAvx2;
+  if (channels == 1 && HasAvx2() && !portable_only.load(std::memory_order_relaxed)) return MixMonoAvx2Any;
 #endif
   return FindPortableMixKernel(channels);
 }
 
 QuantiseKernel FindQuantiser(uint16_t channels, uint16_t bits) {
+#ifdef PLINKAT_HAVE_AVX2_KERNEL
+  if (channels == 2 && bits == 16 && HasAvx2()) return QuantiseS16StereoAvx2;
+#endif
   for (const QuantiserRow& row : kQuantisers)
     if (row.channels == channels && row.bits == bits) return row.kernel;
   return nullptr;

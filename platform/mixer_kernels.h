@@ -21,6 +21,8 @@ using MixKernel = void (*)(const MixSpan& span);
 MixKernel FindMixKernel(uint16_t channels);
 // The portable kernel, for comparison in tests and benchmarks.
 MixKernel FindPortableMixKernel(uint16_t channels);
+// Makes FindMixKernel return the portable kernels only (true) or the widest (false), for benchmarks.
+void UsePortableMixKernelsOnly(bool on);
 
 // Turns `frames` accumulated frames into the output format at `out`, clipping.
 using QuantiseKernel = void (*)(const float* left, const float* right, uint32_t frames, void* out);
