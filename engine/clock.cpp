@@ -13,6 +13,14 @@ namespace {
 // Ending exactly what was begun keeps the platform's begin/end pairs matched.
 std::atomic<uint32_t> begun_resolution{0};
 
+// Each start is a new generation, handed to its timer as the callback's user
+// value. A song chosen on the window thread at the moment a fade hands over on
+// the timer thread can start two clocks; the older one then finds itself
+// stale at its next event and kills itself instead of ticking twice as fast.
+std::atomic<uintptr_t> clock_generation{0};
+constexpr size_t kGenerationSlots = 16;
+std::atomic<uint32_t> generation_timer[kGenerationSlots];
+
 }  // namespace
 
 int BeginClockResolution() {
@@ -28,12 +36,20 @@ int BeginClockResolution() {
 
 int StartClock(uint32_t period_ms) {
   timer_resolution = period_ms;
-  timer_id = StartPeriodicTimer(period_ms, 10, &ClockCallback, nullptr);
+  const uintptr_t generation = clock_generation.fetch_add(1) + 1;
+  const uint32_t id = StartPeriodicTimer(period_ms, 10, &ClockCallback, reinterpret_cast<void*>(generation));
+  generation_timer[generation % kGenerationSlots] = id;
+  timer_id = id;
   return 1;
 }
 
-void ClockCallback(void*) {
+void ClockCallback(void* user) {
+  const uintptr_t generation = reinterpret_cast<uintptr_t>(user);
   std::lock_guard lock(EngineLock());
+  if (generation != clock_generation.load()) {
+    if (uint32_t stale = generation_timer[generation % kGenerationSlots].load()) KillPeriodicTimer(stale);
+    return;
+  }
   if (!engine_device.load()) return;
   song.Tick();
 }

@@ -77,12 +77,18 @@ int32_t EngineGetPosition() {
 }
 
 void EnginePlay() {
-  Guard lock(EngineLock());
-  loop_count = 0;
-  master_volume = 127;
-  if (!engine_device.load()) return;
+  uint16_t period;
+  {
+    Guard lock(EngineLock());
+    loop_count = 0;
+    master_volume = 127;
+    if (!engine_device.load()) return;
+    period = song.step_ms;
+  }
+  // The timer is started outside the lock (unless inside a tick, which holds
+  // it): the platform's timer and mixer have locks of their own, taken before ours.
   BeginClockResolution();
-  StartClock(song.step_ms);
+  StartClock(period);
 }
 
 int EngineSetVolume(int32_t level) {

@@ -103,6 +103,22 @@ TEST_F(EngineControlTest, StopThenPlayResumesAtTheNextStepWithTheFadeReset) {
   EXPECT_EQ(EngineGetPosition(), (stopped_at + 1) % 4);
 }
 
+TEST_F(EngineControlTest, PlayWithoutStopLeavesOneClockTicking) {
+  // A song chosen at the moment a fade hands over can start a second clock;
+  // the older one must not tick on beside it.
+  Open();
+  AddSong("a", SongBuilder().Step(100).Loop(0, 1000));
+  EngineLoadSong("a");
+  EngineSetBar(0);
+  EnginePlay();
+  EnginePlay();
+  sound.Render(4410 * 10 + 100);
+  EXPECT_EQ(EngineGetPosition(), 10);
+  EngineStop();
+  sound.Render(44100);
+  EXPECT_EQ(EngineGetPosition(), 10) << "no clock survives the stop";
+}
+
 TEST_F(EngineControlTest, FailedLoadReplaysThePreviousSongFromItsStart) {
   Open();
   AddSong("a", SongBuilder().Step(50).Loop(0, 32).Note(0, 0, 40, 2));
