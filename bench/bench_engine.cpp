@@ -1,0 +1,93 @@
+// The cost of loading a song: the image read into the Song and the voices
+// rebuilt (128 melody buffers filled, 8 drum samples copied).
+//   build/bench/bench_engine
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editions/edition_profile.h"
+#include "engine/engine.h"
+#include "engine/song_format.h"
+#include "platform/audio_output.h"
+#include "platform/resources.h"
+#include "platform/virtual_clock.h"
+#include "sound/sound_output.h"
+
+namespace {
+
+void Put(std::vector<uint8_t>& out, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+
+// A busy song: every track full of events, several seconds long.
+std::vector<uint8_t> BusySong(int events_per_track) {
+  std::vector<uint8_t> out(kMagicV2, kMagicV2 + 6);
+  Put(out, 120, 2);
+  out.push_back(4);
+  out.push_back(4);
+  Put(out, 0, 4);
+  Put(out, uint32_t(events_per_track * 2), 4);
+  for (int t = 0; t < kTrackCount; ++t) {
+    Put(out, 1000, 2);
+    out.push_back(uint8_t(t < 8 ? t * 11 : t - 8));
+    out.push_back(uint8_t(t % 2));
+    Put(out, uint32_t(events_per_track), 2);
+  }
+  for (int t = 0; t < kTrackCount; ++t) {
+    for (int i = 0; i < events_per_track; ++i) Put(out, uint32_t(i * 2), 4);
+    for (int i = 0; i < events_per_track; ++i) out.push_back(uint8_t(24 + i % 48));
+    for (int i = 0; i < events_per_track; ++i) out.push_back(1);
+    for (int i = 0; i < events_per_track; ++i) out.push_back(200);
+    for (int i = 0; i < events_per_track; ++i) out.push_back(uint8_t(i % 13));
+  }
+  return out;
+}
+
+std::vector<uint8_t> Sample(size_t length) {
+  std::vector<uint8_t> out;
+  for (const char* tag : {"RIFF", "", "WAVE", "fmt "}) {
+    if (*tag) out.insert(out.end(), tag, tag + 4);
+    else Put(out, uint32_t(50 + length), 4);
+  }
+  Put(out, 18, 4);
+  for (uint32_t v : {1u, 1u}) Put(out, v, 2);
+  Put(out, 22050, 4);
+  Put(out, 22050, 4);
+  for (uint32_t v : {1u, 8u, 0u}) Put(out, v, 2);
+  out.insert(out.end(), {'f', 'a', 'c', 't'});
+  Put(out, 4, 4);
+  Put(out, uint32_t(length), 4);
+  out.insert(out.end(), {'d', 'a', 't', 'a'});
+  Put(out, uint32_t(length), 4);
+  for (size_t i = 0; i < length; ++i) out.push_back(uint8_t(128 + 100 * std::sin(i * 0.05) * std::exp(-i / 4000.0)));
+  return out;
+}
+
+void BM_EngineLoadSong(benchmark::State& state) {
+  SelectEdition(*FindEditionProfile(kNewestEditionName));
+  std::vector<uint8_t> song = BusySong(int(state.range(0)));
+  std::vector<uint8_t> waves(100 * 256);
+  for (size_t i = 0; i < waves.size(); ++i) waves[i] = uint8_t(int8_t(60 * std::sin(i * 2 * M_PI / 256)));
+  std::vector<uint8_t> drum = Sample(22050);   // one second, like the longest drums carried
+  std::vector<ResourceEntry> entries = {{"BUSY", "ZVO", song.data(), song.size()},
+                                        {"WAVEDATA", "WAVE", waves.data(), waves.size()}};
+  for (const char* name : {"BASS01", "BASS02", "SNARE01", "SNARE02", "TOM01", "HICLOSE", "HIOPEN", "CRASH"})
+    entries.push_back({name, "WAVE", drum.data(), drum.size()});
+  UseResourceTable({entries.data(), entries.size()});
+  UseAudioOutput(AudioOutputKind::pulled);
+  UseVirtualClock(true);
+  OpenSoundDevice(nullptr);
+  for (auto _ : state) EngineLoadSong("BUSY");
+  state.counters["song_bytes"] = double(song.size());
+  CloseSoundDevice();
+  UseResourceTable({nullptr, 0});
+}
+// The largest song a pool can take is 4096 events a track.
+BENCHMARK(BM_EngineLoadSong)->Arg(256)->Arg(4096)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
