@@ -1,0 +1,164 @@
+// Live timing through the real SDL2 audio path, captured by SDL's disk
+// driver: a drum-like click retriggered on every tick of a periodic timer
+// (plus volume changes on seven other voices, as a busy tick does), then the
+// onsets found in the captured audio compared with the step grid; and the
+// latency from a play request outside any tick to its first rendered frame.
+//   timing [seconds per run, default 10] [step_ms ...; default 93 100]
+// With PLINKAT_TIMING_UNSTAMPED=1 the ticks' operations apply at the next
+// mixed block instead of their own frame, to show what stamping buys.
+// Writes the capture to $SDL_DISKAUDIOFILE (default /tmp/plinkat_timing.raw).
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+#include "platform/audio_output.h"
+#include "platform/clock_link.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sound.h"
+#include "platform/timer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr uint32_t kRate = 44100;
+
+SoundBuffer* Constant(SoundDevice* d, uint32_t frames, int16_t value) {
+  const PcmFormat f{1, 1, kRate, kRate * 2, 2, 16, 0};
+  SoundBuffer* b = CreateSoundBuffer(d, BufferDescription{0x80E2, frames * 2, &f});
+  void* r;
+  uint32_t n;
+  LockSoundBuffer(b, &r, &n, nullptr, nullptr);
+  std::fill_n(static_cast<int16_t*>(r), n / 2, value);
+  UnlockSoundBuffer(b, r, n, nullptr, 0);
+  return b;
+}
+
+struct Song {
+  SoundBuffer* click;
+  SoundBuffer* others[7];
+  bool unstamped = false;
+  static void Tick(void* user) {
+    auto* s = static_cast<Song*>(user);
+    if (s->unstamped) clock_link::TickStampOnThisThread() = 0;
+    StopSoundBuffer(s->click);
+    SetSoundBufferPosition(s->click, 0);
+    PlaySoundBuffer(s->click, 0);
+    for (SoundBuffer* b : s->others) SetSoundBufferVolume(b, -10000);
+  }
+};
+
+std::vector<int16_t> ReadCapture(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+  std::vector<int16_t> left(bytes.size() / 4);
+  for (size_t i = 0; i < left.size(); ++i)
+    left[i] = static_cast<int16_t>((uint8_t(bytes[4 * i]) | uint8_t(bytes[4 * i + 1]) << 8));
+  return left;
+}
+
+// Frames where a click starts after silence, from `from` on.
+std::vector<uint64_t> Onsets(const std::vector<int16_t>& left, uint64_t from, int16_t level) {
+  std::vector<uint64_t> out;
+  for (uint64_t j = std::max<uint64_t>(from, 1); j < left.size(); ++j)
+    if (left[j] == level && left[j - 1] != level) out.push_back(j);
+  return out;
+}
+
+void ReportGrid(const std::vector<uint64_t>& onsets, uint32_t step_ms) {
+  if (onsets.size() < 3) {
+    std::printf("  step %u ms: too few onsets (%zu)\n", step_ms, onsets.size());
+    return;
+  }
+  int64_t worst = 0;
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  const double n = static_cast<double>(onsets.size());
+  for (uint64_t k = 0; k < onsets.size(); ++k) {
+    const int64_t grid = int64_t((k + 1) * step_ms * kRate / 1000) - int64_t(step_ms * kRate / 1000);
+    const int64_t dev = int64_t(onsets[k] - onsets[0]) - grid;
+    worst = std::max(worst, std::abs(dev));
+    if (getenv("PLINKAT_TIMING_VERBOSE")) std::printf("    tick %llu onset %llu deviation %lld\n", (unsigned long long)k, (unsigned long long)onsets[k], (long long)dev);
+    sx += k, sy += dev, sxx += double(k) * k, sxy += double(k) * dev;
+  }
+  const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);  // frames per tick
+  std::printf("  step %u ms (%.2f frames): %zu onsets, worst deviation %lld frames, drift %.4f frames/min\n",
+              step_ms, step_ms * kRate / 1000.0, onsets.size(), static_cast<long long>(worst),
+              slope * 60000.0 / step_ms);
+}
+
+// Render passes seen while polling: (first frame, when).
+struct Pass {
+  uint64_t frame;
+  Clock::time_point when;
+};
+
+void MeasureLatency(SoundDevice* d, const char* capture) {
+  SoundBuffer* marker = Constant(d, 400, 7777);
+  std::vector<Pass> passes;
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  uint64_t before = RenderedAudioFrames();
+  const Clock::time_point request = Clock::now();
+  PlaySoundBuffer(marker, 0);
+  while (Clock::now() - request < std::chrono::milliseconds(150)) {
+    uint32_t rate;
+    Pass p;
+    if (clock_link::LiveClock(&rate, &p.frame, &p.when) && (passes.empty() || passes.back().frame != p.frame))
+      passes.push_back(p);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  const auto onsets = Onsets(ReadCapture(capture), before, 7777);
+  if (onsets.empty()) return;
+  for (size_t i = 0; i + 1 < passes.size(); ++i) {
+    if (passes[i + 1].frame <= onsets[0]) continue;
+    const double rendered = std::chrono::duration<double, std::milli>(passes[i].when - request).count() +
+                            (onsets[0] - passes[i].frame) * 1000.0 / kRate;
+    const double block = LiveBlockFrames(kRate) * 1000.0 / kRate;
+    std::printf("  play request to first frame rendered: %.2f ms; heard after one device block: %.2f ms\n",
+                rendered, rendered + block);
+    break;
+  }
+  ReleaseSoundBuffer(marker);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+  std::vector<uint32_t> steps;
+  for (int i = 2; i < argc; ++i) steps.push_back(static_cast<uint32_t>(std::atoi(argv[i])));
+  if (steps.empty()) steps = {93, 100};
+  setenv("SDL_AUDIODRIVER", "disk", 0);
+  setenv("SDL_DISKAUDIOFILE", "/tmp/plinkat_timing.raw", 0);
+  const char* capture = getenv("SDL_DISKAUDIOFILE");
+  InstallSdlAudio();
+  SoundDevice* d = CreateSoundDevice();
+  if (d == nullptr) {
+    std::printf("timing: the SDL disk audio driver could not be opened\n");
+    return 1;
+  }
+  SoundBuffer* primary = CreateSoundBuffer(d, BufferDescription{kBufferPrimary, 0, nullptr});
+  SetSoundBufferFormat(primary, PcmFormat{1, 2, kRate, kRate * 4, 4, 16, 0});
+  std::printf("timing: %u Hz, %u-frame blocks, capture %s\n", kRate, LiveBlockFrames(kRate), capture);
+  for (uint32_t step : steps) {
+    Song song{Constant(d, 64, 12000), {}, getenv("PLINKAT_TIMING_UNSTAMPED") != nullptr};
+    for (auto& b : song.others) b = Constant(d, 512, 1), PlaySoundBuffer(b, 1);
+    const uint64_t from = RenderedAudioFrames();
+    const uint32_t id = StartPeriodicTimer(step, 10, Song::Tick, &song);
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    KillPeriodicTimer(id);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ReportGrid(Onsets(ReadCapture(capture), from, 12000), step);
+    ReleaseSoundBuffer(song.click);
+    for (auto& b : song.others) ReleaseSoundBuffer(b);
+  }
+  MeasureLatency(d, capture);
+  ReleaseSoundBuffer(primary);
+  ReleaseSoundDevice(d);
+  return 0;
+}
