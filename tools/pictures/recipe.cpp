@@ -146,9 +146,9 @@ bool Runner::Declare(const std::vector<std::string>& t, bool* handled) {
 
 bool Runner::AddColour(const std::string& name, Rgb c) {
   if (palette_size_ == 0) return Fail("declare depth and palette before colours");
+  if (names_.colours.count(name)) return Fail("colour '" + name + "' declared twice");
   if (int(palette_.size()) >= palette_size_)
     return Fail("more colours than the palette's " + std::to_string(palette_size_) + " entries");
-  if (names_.colours.count(name)) return Fail("colour '" + name + "' declared twice");
   names_.colours[name] = uint8_t(palette_.size());
   palette_.push_back(c);
   return true;
