@@ -26,6 +26,7 @@ struct NullOutput {
   std::thread thread;
   std::atomic<bool> stop{false};
 } null_output;
+std::atomic<bool> live_device_open{false};  // a device or null output is pulling
 
 void RunNullOutput() {
   std::vector<uint8_t> scratch;
@@ -42,8 +43,14 @@ void RunNullOutput() {
   }
 }
 
+bool IsLive(const SoundDevice* d) {
+  return d->output == AudioOutputKind::device || d->output == AudioOutputKind::null_output;
+}
+
 // Starts the output pulling; 1 on success. Caller thread.
 int StartLive(SoundDevice* d, const PcmFormat& f) {
+  if (!IsLive(d)) return 1;
+  if (live_device_open.exchange(true)) return 0;  // one live output at a time
   if (d->output == AudioOutputKind::null_output) {
     null_output.stop = false;
     null_output.thread = std::thread(RunNullOutput);
@@ -53,24 +60,29 @@ int StartLive(SoundDevice* d, const PcmFormat& f) {
       std::lock_guard<std::mutex> lock(settings_lock);
       b = backend;
     }
-    if (b == nullptr || !b->open(f, LiveBlockFrames(f.samples_per_sec))) return 0;
-  } else {
-    return 1;
+    if (b == nullptr || !b->open(f, LiveBlockFrames(f.samples_per_sec))) {
+      live_device_open = false;
+      return 0;
+    }
   }
+  d->live = true;
   clock_link::SetLiveClockRate(f.samples_per_sec, d->rendered.load());
   return 1;
 }
 
 // Stops the output pulling; no RenderAudio of it runs afterwards. Caller thread.
 void StopLive(SoundDevice* d) {
-  if (d->output == AudioOutputKind::null_output && null_output.thread.joinable()) {
+  if (!IsLive(d) || !d->live) return;
+  d->live = false;
+  if (d->output == AudioOutputKind::null_output) {
     null_output.stop = true;
     null_output.thread.join();
-  } else if (d->output == AudioOutputKind::device) {
+  } else {
     std::lock_guard<std::mutex> lock(settings_lock);
     if (backend != nullptr) backend->close();
   }
   clock_link::SetLiveClockRate(0, 0);
+  live_device_open = false;
 }
 
 SoundDevice* NewDevice(AudioOutputKind kind, const std::string& path) {
@@ -179,7 +191,7 @@ int SetSoundBufferFormat(SoundBuffer* buffer, const PcmFormat& format) {
   f.avg_bytes_per_sec = f.samples_per_sec * f.block_align;
   if (!mixer::IsValidFormat(f) || f.samples_per_sec < 4000) return 0;
   SoundDevice* d = buffer->device;
-  const bool live = d->output == AudioOutputKind::device || d->output == AudioOutputKind::null_output;
+  const bool live = d->live;
   if (live) StopLive(d);
   {
     std::lock_guard<std::mutex> lock(d->lock);

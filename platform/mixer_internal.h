@@ -88,6 +88,7 @@ struct SoundDevice {
   AudioOutputKind output = AudioOutputKind::pulled;
   std::string wav_path;
   int cooperative_level = kCooperativeNormal;
+  bool live = false;  // its output pulls on a thread of its own; callers' side only
   std::mutex lock;  // short sections only: queue, caller state, retired objects, format
   PcmFormat format{};  // output format; guarded by lock
   uint32_t format_changes = 0;  // guarded by lock

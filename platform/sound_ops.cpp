@@ -2,6 +2,7 @@
 // and queues a stamped operation for the renderer. Inside a tick the stamp is
 // the output frame the tick is due at, so the change lands on the step grid
 // whatever audio block happens to be mixed next.
+#include <algorithm>
 #include <atomic>
 
 #include "platform/clock_link.h"
