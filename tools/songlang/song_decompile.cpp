@@ -100,10 +100,16 @@ class TrackPrinter {
     if (bar_ > 0 && steps > 0 && cursor_ % bar_ == 0) BarLine();
   }
 
+  // Up to the next bar line, whole bars as one rest, then the rest of the gap.
   void Rests(int64_t to) {
     while (cursor_ < to) {
-      const int64_t boundary = bar_ > 0 ? (FloorDiv(cursor_, bar_) + 1) * bar_ : to;
-      const int64_t len = std::min(to, boundary) - cursor_;
+      int64_t len = to - cursor_;
+      if (bar_ > 0) {
+        const int64_t boundary = (FloorDiv(cursor_, bar_) + 1) * bar_;
+        if (boundary > to) len = to - cursor_;
+        else if (cursor_ % bar_ != 0) len = boundary - cursor_;
+        else len = std::max<int64_t>(bar_, (to - cursor_) / bar_ * bar_);
+      }
       Token(len == default_length_ ? "r" : "r:" + std::to_string(len));
       Advance(len);
     }
