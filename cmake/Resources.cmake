@@ -5,7 +5,7 @@
 # The resources are listed in editions/resources/<edition>.txt, one a line:
 #   <name> <type> <source>
 # where <source> says how the build makes the bytes:
-#   content/songs/<x>.zvs       compiled by `zvo compile`
+#   content/songs/<x>.zvs       compiled by songc (the code of `zvo compile`)
 #   content/drums/<kit>.txt     the drum <name> of that kit, by make_drums
 #   content/waveforms/<x>.txt   the waveform table, by make_waveforms
 #   menu                        the edition's menu template, by make_menu
@@ -37,7 +37,7 @@ function(_plinkat_resource_file edition name source out)
   set(src ${CMAKE_SOURCE_DIR}/${source})
   if(source MATCHES "^content/songs/(.+)\\.zvs$")
     set(file ${gen}/songs/${CMAKE_MATCH_1}.zvo)
-    _plinkat_generate(${file} COMMAND zvo compile ${src} -o ${file} DEPENDS zvo ${src})
+    _plinkat_generate(${file} COMMAND songc ${src} -o ${file} DEPENDS songc ${src})
   elseif(source MATCHES "^content/drums/(.+)\\.txt$")
     string(TOUPPER ${name} upper)
     set(file ${gen}/drums/${CMAKE_MATCH_1}/${upper}.wav)

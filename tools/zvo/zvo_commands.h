@@ -18,6 +18,11 @@ struct ZvoCommand {
 
 int RunCompile(std::span<char* const> args);
 int RunDecompile(std::span<char* const> args);
+int RunInfo(std::span<char* const> args);
+int RunList(std::span<char* const> args);
+int RunTrace(std::span<char* const> args);
+int RunRender(std::span<char* const> args);
+int RunPlay(std::span<char* const> args);
 
 // Whole-file helpers shared by the subcommands; both print their own errors.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editions/edition_profile.h"
 #include "tools/zvo/zvo_commands.h"
 
 namespace {
@@ -11,13 +12,21 @@ int RunHelp(std::span<char* const> args);
 const ZvoCommand kZvoCommands[] = {
     {"compile", "SONG.zvs [-o SONG.zvo]", "compile song text to a song file", RunCompile},
     {"decompile", "SONG.zvo [-o SONG.zvs]", "print a song file as song text", RunDecompile},
+    {"info", "SONG | --song NAME", "what a song holds and how long it plays", RunInfo},
+    {"list", "[--edition NAME]", "the edition's songs", RunList},
+    {"trace", "SONG [--ticks N] [--repeat-one]", "the buffer operations of each tick", RunTrace},
+    {"render", "SONG -o OUT.wav [--seconds S | --passes N] [--repeat-one] | --all -o DIR",
+     "render to a WAV file, offline", RunRender},
+    {"play", "SONG [--repeat-one]", "play through the audio device", RunPlay},
     {"help", "", "list the commands", RunHelp},
 };
 
 int RunHelp(std::span<char* const>) {
-  std::printf("usage: zvo <command> [arguments]\n\ncommands:\n");
+  std::printf("usage: zvo <command> [arguments]\n\n"
+              "SONG is a song file; --song NAME takes a song of the edition instead,\n"
+              "--edition NAME picks the edition (default %s).\n\ncommands:\n", kNewestEditionName);
   for (const ZvoCommand& c : kZvoCommands)
-    std::printf("  %-10s %-28s %s\n", c.name, c.usage, c.summary);
+    std::printf("  %s %s\n      %s\n", c.name, c.usage, c.summary);
   return 0;
 }
 

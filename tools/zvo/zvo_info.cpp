@@ -1,0 +1,35 @@
+// zvo info: what a song file holds and how long it plays.
+#include <cstdio>
+
+#include "engine/song.h"
+#include "tools/zvo/zvo_commands.h"
+#include "tools/zvo/zvo_session.h"
+
+int RunInfo(std::span<char* const> args) {
+  ZvoOptions options;
+  if (!ParseZvoOptions(args, options)) return 2;
+  if (!options.rest.empty()) options.song_path = options.rest[0];
+  std::vector<uint8_t> bytes;
+  SongImage image;
+  if (!ReadZvoSong(options, bytes, image)) return 1;
+  const SongHeader& h = image.header;
+  std::printf("%s: Zvo-0%d, %zu bytes\n", ZvoSongName(options).c_str(), image.version, bytes.size());
+  std::printf("step %u ms, meter %u x %u (%u steps a bar), loop %d to %d\n", h.step_ms, h.meter_a,
+              h.meter_b, h.meter_a * h.meter_b, h.loop_begin, h.loop_end);
+  std::printf("first pass %lld steps, %.2f s; loop %lld steps, %.2f s\n",
+              static_cast<long long>(FirstPassSteps(h)), FirstPassSteps(h) * h.step_ms / 1000.0,
+              static_cast<long long>(LoopSteps(h)), LoopSteps(h) * h.step_ms / 1000.0);
+  std::printf("track  kind    instrument  fine tune  pizzicato  notes\n");
+  for (int t = 0; t < kTrackCount; ++t) {
+    const TrackInfo& info = image.tracks[t];
+    const bool drum = t >= kMelodyTrackCount;
+    char instrument[24];
+    if (drum)
+      std::snprintf(instrument, sizeof instrument, "%s", DrumNameTable[info.instrument]);
+    else
+      std::snprintf(instrument, sizeof instrument, "wave %u", info.instrument);
+    std::printf("%5d  %-6s  %-10s  %9u  %9s  %5u\n", t, drum ? "drum" : "melody", instrument,
+                info.fine_tune, drum ? "-" : (info.pizzicato ? "yes" : "no"), info.note_count);
+  }
+  return 0;
+}

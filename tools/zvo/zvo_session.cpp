@@ -1,0 +1,112 @@
+#include "tools/zvo/zvo_session.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "editions/edition_profile.h"
+#include "editions/edition_resources.h"
+#include "engine/engine.h"
+#include "engine/sequencer.h"
+#include "platform/resources.h"
+#include "sound/sound_output.h"
+#include "tools/zvo/zvo_commands.h"
+
+bool TakeOption(std::vector<std::string>& rest, const std::string& name, std::string& value) {
+  auto it = std::find(rest.begin(), rest.end(), name);
+  if (it == rest.end() || it + 1 == rest.end()) return false;
+  value = *(it + 1);
+  rest.erase(it, it + 2);
+  return true;
+}
+
+bool TakeFlag(std::vector<std::string>& rest, const std::string& name) {
+  auto it = std::find(rest.begin(), rest.end(), name);
+  if (it == rest.end()) return false;
+  rest.erase(it);
+  return true;
+}
+
+bool ParseZvoOptions(std::span<char* const> args, ZvoOptions& options) {
+  options.rest.assign(args.begin(), args.end());
+  for (const char* needs_value : {"--edition", "--song"}) {
+    auto it = std::find(options.rest.begin(), options.rest.end(), needs_value);
+    if (it != options.rest.end() && it + 1 == options.rest.end()) {
+      std::fprintf(stderr, "zvo: %s needs a value\n", needs_value);
+      return false;
+    }
+  }
+  if (!TakeOption(options.rest, "--edition", options.edition)) options.edition = kNewestEditionName;
+  TakeOption(options.rest, "--song", options.song_resource);
+  if (!FindEditionProfile(options.edition)) {
+    std::fprintf(stderr, "zvo: unknown edition '%s' (editions: ", options.edition.c_str());
+    for (const EditionProfile* p : AllEditionProfiles()) std::fprintf(stderr, " %s", p->edition_name);
+    std::fprintf(stderr, ")\n");
+    return false;
+  }
+  return true;
+}
+
+bool SelectZvoEdition(const ZvoOptions& options) {
+  const EditionProfile* profile = FindEditionProfile(options.edition);
+  if (!profile) return false;
+  SelectEdition(*profile);
+  UseResourceTable(EditionResources(options.edition));
+  return true;
+}
+
+std::string ZvoSongName(const ZvoOptions& options) {
+  return options.song_resource.empty() ? options.song_path : options.edition + ":" + options.song_resource;
+}
+
+bool ReadZvoSong(const ZvoOptions& options, std::vector<uint8_t>& bytes, SongImage& image) {
+  const std::string name = ZvoSongName(options);
+  if (options.song_resource.empty()) {
+    if (options.song_path.empty()) {
+      std::fprintf(stderr, "zvo: no song given (a file, or --song NAME)\n");
+      return false;
+    }
+    if (!ReadWholeFile(options.song_path, bytes)) return false;
+  } else {
+    SelectZvoEdition(options);
+    auto found = FindResource(options.song_resource, "ZVO");
+    if (!found) {
+      std::fprintf(stderr, "zvo: %s: no such song in the edition (see 'zvo list')\n", name.c_str());
+      return false;
+    }
+    bytes.assign(found->begin(), found->end());
+  }
+  SongFormatError e = ReadSongImage(bytes, 4096, image);
+  if (e) {
+    std::fprintf(stderr, "zvo: %s: not a usable song: %s (byte %zu)\n", name.c_str(), e.message, e.offset);
+    return false;
+  }
+  return true;
+}
+
+bool StartZvoSong(const ZvoOptions& options) {
+  SelectZvoEdition(options);
+  if (!OpenSoundDevice(nullptr) || !engine_device.load()) {
+    std::fprintf(stderr, "zvo: the sound device of edition %s did not start\n", options.edition.c_str());
+    return false;
+  }
+  int loaded;
+  {
+    std::lock_guard lock(EngineLock());
+    loaded = options.song_resource.empty() ? song.LoadFromFile(options.song_path.c_str())
+                                           : song.LoadFromResource(options.song_resource.c_str());
+  }
+  if (!loaded) {
+    std::fprintf(stderr, "zvo: %s: the song did not load\n", ZvoSongName(options).c_str());
+    return false;
+  }
+  if (CurrentEdition().output_format_44k) EngineSetOutputFormat();
+  EngineSetBar(0);
+  EnginePlay();
+  return true;
+}
+
+int64_t FirstPassSteps(const SongHeader& head) { return std::max<int64_t>(head.loop_end, 1); }
+
+int64_t LoopSteps(const SongHeader& head) {
+  return std::max<int64_t>(int64_t(head.loop_end) - head.loop_begin, 1);
+}

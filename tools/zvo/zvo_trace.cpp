@@ -1,0 +1,74 @@
+// zvo trace: the sound buffer operations each tick makes, one per line:
+//   <tick> <buffer> <operation>
+// for song authors and exact regression tests.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/engine_hooks.h"
+#include "engine/sequencer.h"
+#include "platform/audio_output.h"
+#include "platform/virtual_clock.h"
+#include "shell/repeat_one.h"
+#include "sound/sound_output.h"
+#include "sound/voice_trace.h"
+#include "tools/zvo/zvo_commands.h"
+#include "tools/zvo/zvo_session.h"
+
+namespace {
+
+// The tick being traced; -1 outside a tick, when nothing is printed. Main thread only:
+// the ticks run on it, the clock being virtual and never rendered.
+long current_tick = -1;
+bool next_song_requested = false;
+
+void PrintOperation(const SoundBuffer* buffer, SoundBufferOp op, int32_t value, void*) {
+  if (current_tick < 0) return;
+  const std::string line = DescribeVoiceOperation(buffer, op, value);
+  if (!line.empty()) std::printf("%ld %s\n", current_tick, line.c_str());
+}
+
+void PrintNextSong() {
+  std::printf("%ld next-song\n", current_tick);
+  next_song_requested = true;
+  current_tick = -1;   // the trace ends here
+}
+
+}  // namespace
+
+int RunTrace(std::span<char* const> args) {
+  ZvoOptions options;
+  if (!ParseZvoOptions(args, options)) return 2;
+  std::string ticks_text;
+  long max_ticks = 100000;
+  if (TakeOption(options.rest, "--ticks", ticks_text)) {
+    char* end = nullptr;
+    max_ticks = std::strtol(ticks_text.c_str(), &end, 10);
+    if (*end || max_ticks < 0) {
+      std::fprintf(stderr, "zvo: --ticks takes a whole number, not '%s'\n", ticks_text.c_str());
+      return 2;
+    }
+  }
+  repeat_one = TakeFlag(options.rest, "--repeat-one") ? 1 : 0;
+  if (!options.rest.empty()) options.song_path = options.rest[0];
+  std::vector<uint8_t> bytes;
+  SongImage image;
+  if (!ReadZvoSong(options, bytes, image)) return 1;
+
+  // The clock is virtual and never rendered: this loop is the clock.
+  UseAudioOutput(AudioOutputKind::pulled);
+  UseVirtualClock(true);
+  engine_hooks.PlayNextSong = &PrintNextSong;
+  if (!StartZvoSong(options)) return 1;
+  ListenToSoundBuffers(&PrintOperation, nullptr);
+  for (long tick = 0; tick < max_ticks && !next_song_requested; ++tick) {
+    std::lock_guard lock(EngineLock());
+    current_tick = tick;
+    song.Tick();
+    current_tick = -1;
+  }
+  ListenToSoundBuffers(nullptr, nullptr);
+  CloseSoundDevice();
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
