@@ -98,7 +98,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_placeholder --edition EDITION --bmp OUT.bmp --ico OUT.ico\n");
     return 2;
   }
-  uint32_t hash = 2166136261u;
-  for (const char* c = edition; *c; ++c) hash = (hash ^ uint8_t(*c)) * 16777619u;
-  return Write(bmp, Bitmap(hash)) && Write(ico, Icon(hash)) ? 0 : 1;
+  auto hash_of = [](const char* text) {
+    uint32_t hash = 2166136261u;
+    for (const char* c = text; *c; ++c) hash = (hash ^ uint8_t(*c)) * 16777619u;
+    return hash;
+  };
+  // The two 2004 editions share one picture; every edition has its own icon.
+  const char* picture_of = std::strcmp(edition, "2004-12-07") == 0 ? "2004-12-14" : edition;
+  return Write(bmp, Bitmap(hash_of(picture_of))) && Write(ico, Icon(hash_of(edition))) ? 0 : 1;
 }
