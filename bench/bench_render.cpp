@@ -1,0 +1,62 @@
+// Offline rendering of whole songs through the engine, the voices and the
+// mixer on the virtual clock, as `zvo render` does; reported as seconds of
+// audio per second of CPU ("x_real_time").
+//   build/bench/bench_render
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "editions/edition_profile.h"
+#include "editions/edition_resources.h"
+#include "engine/engine.h"
+#include "engine/engine_hooks.h"
+#include "platform/audio_output.h"
+#include "platform/virtual_clock.h"
+#include "sound/sound_output.h"
+
+namespace {
+
+bool fade_ended = false;
+void EndOfFade() {
+  fade_ended = true;
+  EngineStop();
+}
+
+// Renders every song of the edition from its start to the end of its fade.
+void BM_RenderEdition(benchmark::State& state, const char* edition) {
+  SelectEdition(*FindEditionProfile(edition));
+  UseResourceTable(EditionResources(edition));
+  UseAudioOutput(AudioOutputKind::pulled);
+  UseVirtualClock(true);
+  const EngineHooks saved = engine_hooks;
+  engine_hooks.PlayNextSong = &EndOfFade;
+  std::vector<uint8_t> block(4096 * 4);
+  double audio_seconds = 0;
+  for (auto _ : state) {
+    for (const SongCatalogueEntry& row : CurrentEdition().catalogue->Rows()) {
+      OpenSoundDevice(nullptr);
+      EngineLoadSong(row.resource_name);
+      EngineSetBar(0);
+      EnginePlay();
+      PcmFormat format{};
+      GetAudioOutputFormat(&format);
+      fade_ended = false;
+      uint64_t frames = 0;
+      while (!fade_ended && frames < uint64_t(format.samples_per_sec) * 600) {
+        RenderAudio(block.data(), 4096);
+        frames += 4096;
+      }
+      audio_seconds += double(frames) / format.samples_per_sec;
+      CloseSoundDevice();
+    }
+  }
+  engine_hooks = saved;
+  state.counters["audio_seconds"] = benchmark::Counter(audio_seconds, benchmark::Counter::kAvgIterations);
+  state.counters["x_real_time"] = benchmark::Counter(audio_seconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK_CAPTURE(BM_RenderEdition, newest_44k, "2004-12-14")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderEdition, default_22k, "2002-07-20")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
