@@ -83,6 +83,8 @@ TEST(Recipe, ReportsMistakesWithTheirLine) {
       {"icon\n", "test: a sprite or icon block lacks its end"},
       {"end\n", "test:5: end without a block"},
       {"share-picture 2001-09-29\n", "test:5: share-picture EDITION must come first, alone"},
+      {"depth 8\n", "test:5: depth declared twice"},
+      {"palette 16\n", "test:5: palette N comes once, after depth, with 1 <= N <= 2^depth"},
   };
   for (const Mistake& m : cases) {
     Recipe r;
@@ -102,6 +104,22 @@ TEST(Recipe, PaletteMustBeFilledExactly) {
       << error;
   EXPECT_EQ(r.picture.palette.size(), 60u);
   EXPECT_EQ(r.picture.palette[59], (Rgb{0x10, 0x10, 0x10}));
+}
+
+TEST(Recipe, PaletteMustFitTheDepthAndFollowIt) {
+  const Mistake cases[] = {
+      {"depth 4\npalette 17\n", "p:2: palette N comes once, after depth, with 1 <= N <= 2^depth"},
+      {"depth 8\npalette 99999999999999\n", "p:2: palette N comes once, after depth, with 1 <= N <= 2^depth"},
+      {"depth 4\npalette 0\n", "p:2: palette N comes once, after depth, with 1 <= N <= 2^depth"},
+      {"palette 16\ndepth 4\n", "p:1: palette N comes once, after depth, with 1 <= N <= 2^depth"},
+      {"depth 3\n", "p:1: malformed depth line"},
+  };
+  for (const Mistake& m : cases) {
+    Recipe r;
+    std::string error;
+    EXPECT_FALSE(pictures::RunRecipe(m.body, "p", ".", &r, &error)) << m.body;
+    EXPECT_EQ(error, m.error) << m.body;
+  }
 }
 
 TEST(Recipe, IconOfMoreThan16ColoursIsRefused) {

@@ -1,6 +1,7 @@
 #include "tools/pictures/recipe.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -122,12 +123,15 @@ bool Runner::Statement(const std::vector<std::string>& t) {
 bool Runner::Declare(const std::vector<std::string>& t, bool* handled) {
   *handled = true;
   Rgb c{};
-  if (t[0] == "depth" && t.size() == 2 && (t[1] == "4" || t[1] == "8")) return depth_ = std::stoi(t[1]), true;
-  if (t[0] == "palette" && t.size() == 2 && std::isdigit(static_cast<unsigned char>(t[1][0]))) {
-    palette_size_ = std::stoi(t[1]);
-    return depth_ != 0 && palette_size_ >= 1 && palette_size_ <= (1 << depth_)
-               ? true
-               : Fail("palette N needs depth first and 1 <= N <= 2^depth");
+  if (t[0] == "depth" && t.size() == 2 && (t[1] == "4" || t[1] == "8")) {
+    if (depth_ != 0) return Fail("depth declared twice");
+    return depth_ = t[1][0] - '0', true;
+  }
+  if (t[0] == "palette" && t.size() == 2) {
+    long n = std::strtol(t[1].c_str(), nullptr, 10);
+    if (depth_ == 0 || palette_size_ != 0 || n < 1 || n > (1 << depth_))
+      return Fail("palette N comes once, after depth, with 1 <= N <= 2^depth");
+    return palette_size_ = int(n), true;
   }
   if (t[0] == "colour" && t.size() == 3 && ParseHex(t[2], &c)) return AddColour(t[1], c);
   if (t[0] == "spare" && t.size() == 2 && ParseHex(t[1], &c)) return spare_ = c, true;
