@@ -62,6 +62,21 @@ TEST(Recipe, SpritesUseTheirKeysAndLeaveDotsClear) {
   EXPECT_EQ(at(103, 53), 0);
 }
 
+// Radii up to the argument limit must be clipped to the canvas, not walked
+// pixel by pixel over ten billion points.
+TEST(Recipe, ShapesFarLargerThanTheCanvasAreClipped) {
+  for (const char* shape : {"disc 160 120 100000 ink\n", "ellipse 0 0 100000 100000 ink\n",
+                            "halo 160 120 0 100000 ink 100 100\n",
+                            "radial -5 -5 100000 ink,ink\n", "crescent 0 0 100000 0 -99999 ink\n"}) {
+    Recipe r;
+    std::string error;
+    ASSERT_TRUE(RunBody(std::string("fill sky.0\n") + shape, &r, &error)) << error;
+    size_t inked = 0;
+    for (uint8_t v : r.picture.pixels) inked += v == 0;
+    EXPECT_GT(inked, r.picture.pixels.size() / 2) << shape;
+  }
+}
+
 struct Mistake {
   const char* body;
   const char* error;

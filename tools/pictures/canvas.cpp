@@ -77,17 +77,18 @@ void Canvas::FillRect(int x, int y, int w, int h, uint8_t index) {
 void Canvas::FillEllipse(int cx, int cy, int rx, int ry, uint8_t index) {
   // Half-pixel slack keeps small discs round instead of diamond-shaped.
   double ax = rx + 0.5, ay = ry + 0.5;
-  for (int dy = -ry; dy <= ry; ++dy)
-    for (int dx = -rx; dx <= rx; ++dx)
+  for (int dy = std::max(-ry, -cy); dy <= std::min(ry, height_ - 1 - cy); ++dy)
+    for (int dx = std::max(-rx, -cx); dx <= std::min(rx, width_ - 1 - cx); ++dx)
       if ((dx * dx) / (ax * ax) + (dy * dy) / (ay * ay) <= 1.0) Plot(cx + dx, cy + dy, index);
 }
 
 void Canvas::FillCrescent(int cx, int cy, int r, int dx, int dy, uint8_t index) {
   double a = (r + 0.5) * (r + 0.5);
-  for (int y = -r; y <= r; ++y)
-    for (int x = -r; x <= r; ++x) {
-      bool in_disc = x * x + y * y <= a;
-      bool in_bite = (x - dx) * (x - dx) + (y - dy) * (y - dy) <= a;
+  for (int y = std::max(-r, -cy); y <= std::min(r, height_ - 1 - cy); ++y)
+    for (int x = std::max(-r, -cx); x <= std::min(r, width_ - 1 - cx); ++x) {
+      double bx = double(x) - dx, by = double(y) - dy;  // wide: offsets may be large
+      bool in_disc = double(x) * x + double(y) * y <= a;
+      bool in_bite = bx * bx + by * by <= a;
       if (in_disc && !in_bite) Plot(cx + x, cy + y, index);
     }
 }
@@ -152,8 +153,8 @@ void Canvas::HorizontalGradient(int x, int y, int w, int h, const Ramp& ramp) {
 }
 
 void Canvas::RadialGradient(int cx, int cy, int rx, int ry, const Ramp& ramp) {
-  for (int dy = -ry; dy <= ry; ++dy)
-    for (int dx = -rx; dx <= rx; ++dx) {
+  for (int dy = std::max(-ry, -cy); dy <= std::min(ry, height_ - 1 - cy); ++dy)
+    for (int dx = std::max(-rx, -cx); dx <= std::min(rx, width_ - 1 - cx); ++dx) {
       double ex = dx / (rx + 0.5), ey = dy / (ry + 0.5);
       double d = std::sqrt(ex * ex + ey * ey);
       if (d <= 1.0) Plot(cx + dx, cy + dy, DitheredRampIndex(ramp, d, cx + dx, cy + dy));
@@ -168,8 +169,8 @@ void Canvas::VerticalFade(int x, int y, int w, int h, uint8_t index, double top,
 }
 
 void Canvas::Halo(int cx, int cy, int r0, int r1, uint8_t index, double a0, double a1) {
-  for (int dy = -r1; dy <= r1; ++dy)
-    for (int dx = -r1; dx <= r1; ++dx) {
+  for (int dy = std::max(-r1, -cy); dy <= std::min(r1, height_ - 1 - cy); ++dy)
+    for (int dx = std::max(-r1, -cx); dx <= std::min(r1, width_ - 1 - cx); ++dx) {
       double d = std::sqrt(double(dx * dx + dy * dy));
       if (d < r0 || d > r1) continue;
       double t = r1 > r0 ? (d - r0) / (r1 - r0) : 0.0;
