@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -52,11 +53,14 @@ const Generated& Generate(const std::string& edition, const std::string& suffix 
   static std::map<std::string, Generated> cache;
   std::string key = edition + suffix;
   if (auto it = cache.find(key); it != cache.end()) return it->second;
-  std::string base = testing::TempDir() + "/picture_" + key;
+  std::string base = pictures_test::ScratchPath("picture_" + key);
   auto r = RunProgram({PLINKAT_PICTURE_TOOL, "--edition", edition, "--bmp", base + ".bmp", "--ico",
                        base + ".ico", "--content", PLINKAT_PICTURE_CONTENT_DIR});
   EXPECT_EQ(r.exit_code, 0) << edition;
-  return cache[key] = {ReadFileBytes(base + ".bmp"), ReadFileBytes(base + ".ico")};
+  Generated made{ReadFileBytes(base + ".bmp"), ReadFileBytes(base + ".ico")};
+  std::remove((base + ".bmp").c_str());
+  std::remove((base + ".ico").c_str());
+  return cache[key] = made;
 }
 
 
@@ -157,7 +161,7 @@ TEST(EditionPictures, EveryEditionHasItsOwnIcon) {
 TEST(EditionPictures, RefusesUnknownEditionsAndPathLikeNames) {
   for (const char* name : {"1999-01-01", "../content/pictures/2001-09-29", "2001-09-29/", ""}) {
     auto r = RunProgram({PLINKAT_PICTURE_TOOL, "--edition", name, "--bmp",
-                         testing::TempDir() + "/refused.bmp"});
+                         pictures_test::ScratchPath("refused.bmp")});
     EXPECT_EQ(r.exit_code, 1) << name;
   }
 }

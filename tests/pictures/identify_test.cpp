@@ -3,6 +3,7 @@
 // strict reader in tools/pictures/bitmap_file.h checks the same files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -51,7 +52,7 @@ std::map<std::string, std::string> VerboseFields(const std::string& text) {
 }
 
 std::string Generate(const std::string& edition, const std::string& kind) {
-  std::string base = testing::TempDir() + "/identify_" + edition;
+  std::string base = pictures_test::ScratchPath("identify_" + edition);
   auto r = RunProgram({PLINKAT_PICTURE_TOOL, "--edition", edition, "--bmp", base + ".bmp", "--ico",
                        base + ".ico", "--content", PLINKAT_PICTURE_CONTENT_DIR});
   EXPECT_EQ(r.exit_code, 0);
@@ -62,6 +63,11 @@ class IdentifyTest : public testing::TestWithParam<Expected> {
  protected:
   void SetUp() override {
     if (!HaveImageMagick()) GTEST_SKIP() << "ImageMagick identify/convert not installed";
+  }
+  void TearDown() override {
+    std::string base = pictures_test::ScratchPath(std::string("identify_") + GetParam().edition);
+    std::remove((base + ".bmp").c_str());
+    std::remove((base + ".ico").c_str());
   }
 };
 

@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -34,6 +36,10 @@ ProgramResult RunProgram(const std::vector<std::string>& argv) {
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.started = result.exit_code != 127;
   return result;
+}
+
+std::string ScratchPath(const std::string& name) {
+  return testing::TempDir() + "/" + std::to_string(getpid()) + "_" + name;
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
