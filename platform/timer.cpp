@@ -97,6 +97,13 @@ void ChooseClock(Timer& t) {
   Clock::time_point when;
   if (clock_link::LiveClock(&t.rate, &frame, &when)) {
     t.synced = true;
+    // Started inside a tick (the next song): continue from that tick's own frame.
+    const uint64_t stamp = clock_link::TickStampOnThisThread();
+    const uint64_t lead = clock_link::LiveLeadFrames(t.rate);
+    if (stamp >= lead) {
+      t.origin = stamp - lead;
+      return;
+    }
     const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - when);
     t.origin = frame + static_cast<uint64_t>(std::max<int64_t>(0, since.count()) * t.rate / 1000000000);
   }

@@ -121,4 +121,32 @@ TEST(LiveClock, TicksCarryTheirFrameOnTheStepGrid) {
   for (uint64_t k = 1; k <= 12; ++k) EXPECT_EQ(s.stamps[k - 1], origin + k * 7 * 22050 / 1000) << k;
 }
 
+// The next song's clock, started inside a tick, continues from that tick's frame.
+TEST(LiveClock, ATimerStartedInsideATickContinuesItsGrid) {
+  UseAudioOutput(AudioOutputKind::null_output);
+  SoundDevice* d = CreateSoundDevice();
+  ASSERT_NE(d, nullptr);
+  struct State {
+    std::atomic<uint32_t> first_id{0}, second_id{0};
+    std::atomic<uint64_t> handover{0}, next{0};
+  } s;
+  auto first = [](void* user) {
+    auto* st = static_cast<State*>(user);
+    while (st->first_id.load() == 0) std::this_thread::yield();
+    if (st->handover.load() != 0) return;
+    st->handover = clock_link::TickStampOnThisThread();
+    KillPeriodicTimer(st->first_id.load());
+    st->second_id = StartPeriodicTimer(9, 10, +[](void* u) {
+      auto* inner = static_cast<State*>(u);
+      if (inner->next.load() == 0) inner->next = clock_link::TickStampOnThisThread();
+    }, st);
+  };
+  s.first_id = StartPeriodicTimer(5, 1, first, &s);
+  while (s.next.load() == 0 || s.second_id.load() == 0) std::this_thread::yield();
+  KillPeriodicTimer(s.second_id.load());
+  ReleaseSoundDevice(d);
+  UseAudioOutput(AudioOutputKind::device);
+  EXPECT_EQ(s.next.load(), s.handover.load() + 9 * 22050 / 1000);
+}
+
 }  // namespace

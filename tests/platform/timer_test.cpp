@@ -124,16 +124,17 @@ TEST(Timer, TicksFollowAbsoluteDeadlines) {
       n = st->ticks.count;
     }
     if (n < 41) st->at[n] = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(3ms);
+    std::this_thread::sleep_for(4ms);
     st->ticks.Add();
   };
   const auto start = std::chrono::steady_clock::now();
-  const uint32_t id = StartPeriodicTimer(5, 1, callback, &s);
+  const uint32_t id = StartPeriodicTimer(10, 1, callback, &s);
   ASSERT_TRUE(s.ticks.WaitFor(41));
   KillPeriodicTimer(id);
-  // Relative delays would put tick 40 at 40 × 8 ms; deadlines put it at 41 × 5 ms.
-  EXPECT_LT(s.at[40] - start, 205ms + 80ms);
-  EXPECT_GE(s.at[40] - start, 205ms);
+  // Delays counted from each callback's end would put tick 41 past 41 × 14 ms;
+  // deadlines put it at 41 × 10 ms.
+  EXPECT_LT(s.at[40] - start, 410ms + 120ms);
+  EXPECT_GE(s.at[40] - start, 410ms);
 }
 
 }  // namespace
