@@ -4,6 +4,9 @@
 // its buffer operations land there; otherwise they follow the steady clock.
 #include "platform/timer.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <map>
 #include <set>
 
@@ -65,7 +68,16 @@ bool WaitForTick(Timer& t, Clock::time_point start, uint64_t k, uint64_t* stamp)
   return true;
 }
 
+// Ticks are short and bounded; like the audio thread they should not queue
+// behind other programs' work. Where the system refuses, the thread stays as it is.
+void RaisePriority() {
+  sched_param param{};
+  param.sched_priority = sched_get_priority_min(SCHED_FIFO) + 1;
+  pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+}
+
 void RunTimer(std::shared_ptr<Timer> t) {
+  if (t->synced) RaisePriority();
   const Clock::time_point start = Clock::now();
   {
     std::lock_guard<std::mutex> lock(t->lock);

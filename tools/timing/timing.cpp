@@ -4,6 +4,7 @@
 // onsets found in the captured audio compared with the step grid; and the
 // latency from a play request outside any tick to its first rendered frame.
 //   timing [seconds per run, default 10] [step_ms ...; default 93 100]
+// PLINKAT_TIMING_RATE=22050 sets the output rate (16-bit stereo either way).
 // With PLINKAT_TIMING_UNSTAMPED=1 the ticks' operations apply at the next
 // mixed block instead of their own frame, to show what stamping buys.
 // Writes the capture to $SDL_DISKAUDIOFILE (default /tmp/plinkat_timing.raw).
@@ -27,7 +28,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr uint32_t kRate = 44100;
+uint32_t kRate = 44100;  // output rate; PLINKAT_TIMING_RATE changes it
 
 SoundBuffer* Constant(SoundDevice* d, uint32_t frames, int16_t value) {
   const PcmFormat f{1, 1, kRate, kRate * 2, 2, 16, 0};
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
   std::vector<uint32_t> steps;
   for (int i = 2; i < argc; ++i) steps.push_back(static_cast<uint32_t>(std::atoi(argv[i])));
   if (steps.empty()) steps = {93, 100};
+  if (const char* rate = getenv("PLINKAT_TIMING_RATE")) kRate = static_cast<uint32_t>(std::atoi(rate));
   setenv("SDL_AUDIODRIVER", "disk", 0);
   setenv("SDL_DISKAUDIOFILE", "/tmp/plinkat_timing.raw", 0);
   const char* capture = getenv("SDL_DISKAUDIOFILE");
