@@ -130,3 +130,27 @@ TEST(Decode, RefusesWhatIsNotACompleteSong) {
 }
 
 }  // namespace
+
+namespace {
+
+// The example in docs/song-language.md: the indented block after its heading.
+TEST(RoundTrip, DocumentedExampleCompiles) {
+  std::ifstream in(std::string(PLINKAT_SOURCE_DIR) + "/docs/song-language.md");
+  std::string line, text;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("## ", 0) == 0) inside = line == "## A complete example";
+    if (inside && line.rfind("    ", 0) == 0) text += line.substr(4) + "\n";
+  }
+  ASSERT_FALSE(text.empty());
+  SongData song;
+  SongTextError error;
+  ASSERT_TRUE(CompileSongText(text, song, error)) << FormatSongTextError("example", error);
+  EXPECT_EQ(song.tracks[0].events.size(), 8u);
+  EXPECT_EQ(song.tracks[9].events.size(), 8u);
+  EXPECT_EQ(song.tracks[9].events[0].key, 30);
+  EXPECT_EQ(song.loop_end, 32);
+  ExpectIdentity(EncodeSong(song), "documented example");
+}
+
+}  // namespace
