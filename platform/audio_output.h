@@ -45,7 +45,7 @@ struct AudioDeviceBackend {
   // Stops pulling and closes the device; no RenderAudio call runs after it returns.
   void (*close)();
 };
-// Installs the backend `device` outputs use (null removes it). Before CreateSoundDevice.
+// Installs the backend `device` outputs use (null removes it). Any thread, before CreateSoundDevice.
 void InstallAudioDeviceBackend(const AudioDeviceBackend* backend);
 
 // Frames per pull for live outputs at `samples_per_sec`: about 6 ms, a power of two.

@@ -117,9 +117,10 @@ namespace mixer {
 
 // Queues (or, on the rendering thread inside a tick, applies) an operation. Any thread.
 void Submit(SoundBuffer* buffer, OpKind kind, int32_t value, const SampleBlock* block = nullptr);
-// Applies one operation to the renderer's state. Rendering thread, render lock held.
+// Applies one operation to the render side. Render lock and device->lock held
+// (the rendering thread, or a caller draining a full queue).
 void ApplyOpLocked(SoundDevice* device, const Op& op);
-// Frees what the renderer retired. Caller thread, device->lock held; returns the objects to delete.
+// Hands over what the renderer retired, keeping the reserved room. Caller thread, device->lock held.
 void TakeRetiredLocked(SoundDevice* device, std::vector<const SampleBlock*>* blocks,
                        std::vector<SoundBuffer*>* buffers);
 // Deletes what TakeRetiredLocked returned. Any thread, no lock held.

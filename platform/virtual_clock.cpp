@@ -16,7 +16,7 @@ std::mutex virtual_lock;  // guards virtual_timers
 std::vector<std::shared_ptr<timers::Timer>>& virtual_timers =
     *new std::vector<std::shared_ptr<timers::Timer>>;
 
-// The live timer due first, or null when none is due by `frame`. Rendering thread.
+// The virtual timer due first, or null when none is due by `frame`. Rendering thread.
 std::shared_ptr<timers::Timer> NextDue(uint64_t frame, uint64_t* next) {
   std::lock_guard<std::mutex> lock(virtual_lock);
   std::shared_ptr<timers::Timer> first;
