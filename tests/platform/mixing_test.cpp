@@ -75,6 +75,33 @@ INSTANTIATE_TEST_SUITE_P(Buffers, Gain,
                                            GainCase{0, -10000, 0, kSilent},
                                            GainCase{0, 10000, kSilent, 0}));
 
+// A new output rate retunes the voices already there: the same buffer lasts
+// the same time, in fewer frames.
+TEST_F(MixerTest, OutputRateChangeKeepsDurations) {
+  SoundBuffer* b = ConstantBuffer(100, 5000, 22050);
+  PlaySoundBuffer(b, 0);
+  EXPECT_EQ(SoundingFrames(Channel(Render(400), 0)), 200);
+  ASSERT_EQ(SetSoundBufferFormat(primary_, Pcm(2, 16, 11025)), 1);
+  PlaySoundBuffer(b, 0);
+  EXPECT_EQ(SoundingFrames(Channel(Render(400), 0)), 50);
+  ReleaseSoundBuffer(b);
+}
+
+// New data through Lock/Unlock reaches a playing buffer where it stands.
+TEST_F(MixerTest, UnlockWhilePlayingKeepsThePosition) {
+  SoundBuffer* b = ConstantBuffer(100, 1000);
+  PlaySoundBuffer(b, 1);
+  Render(30);
+  void* r;
+  uint32_t n;
+  ASSERT_EQ(LockSoundBuffer(b, &r, &n, nullptr, nullptr), 1);
+  for (uint32_t i = 0; i < n / 2; ++i) static_cast<int16_t*>(r)[i] = static_cast<int16_t>(i);
+  ASSERT_EQ(UnlockSoundBuffer(b, r, n, nullptr, 0), 1);
+  EXPECT_EQ(Render(1)[0], 30);
+  EXPECT_EQ(SoundBufferData(b)[2], 1);
+  ReleaseSoundBuffer(b);
+}
+
 TEST_F(MixerTest, OutOfRangeValuesAreRefusedAndKeepTheOldOne) {
   SoundBuffer* b = ConstantBuffer(64, 100);
   EXPECT_EQ(SetSoundBufferVolume(b, 1), 0);
