@@ -4,7 +4,7 @@
 // voice gets a new rate, volume and pan every 120 ms.
 //
 //   bench_mixer                       Google Benchmark figures
-//   bench_mixer --render-seconds=N    renders N seconds once (for callgrind:
+//   bench_mixer --render-seconds=N [--portable]   renders N seconds once (for callgrind:
 //     valgrind --tool=callgrind --toggle-collect='RenderAudio*' bench_mixer --render-seconds=10)
 #include <benchmark/benchmark.h>
 
@@ -127,6 +127,8 @@ BENCHMARK(BM_Mix)->ArgNames({"voices", "portable"})->Args({24, 0})->Args({24, 1}
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--portable") UsePortableMixKernelsOnly(true);
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg.rfind("--render-seconds=", 0) == 0) {

@@ -176,37 +176,57 @@ void QuantiseU8Mono(const float* l, const float* r, uint32_t frames, void* out) 
   for (uint32_t j = 0; j < frames; ++j) o[j] = ToU8(0.5f * (l[j] + r[j]));
 }
 
+#ifndef PLINKAT_HAVE_AVX2_KERNEL
+bool HasAvx2() { return false; }
+void MixMonoAvx2Any(const MixSpan& s) { MixMonoPortable(s); }
+void QuantiseS16StereoAvx2(const float* l, const float* r, uint32_t n, void* o) { QuantiseS16Stereo(l, r, n, o); }
+#endif
+
+// The first row that fits the format and the processor wins.
+struct MixRow {
+  uint16_t channels;
+  bool wide;  // needs AVX2 and FMA
+  MixKernel kernel;
+};
+constexpr MixRow kMixKernels[] = {
+    {1, true, MixMonoAvx2Any},
+    {1, false, MixMonoPortable},
+    {2, false, MixStereoPortable},
+};
+
 struct QuantiserRow {
   uint16_t channels, bits;
+  bool wide;
   QuantiseKernel kernel;
 };
 constexpr QuantiserRow kQuantisers[] = {
-    {2, 16, QuantiseS16Stereo},
-    {1, 16, QuantiseS16Mono},
-    {2, 8, QuantiseU8Stereo},
-    {1, 8, QuantiseU8Mono},
+    {2, 16, true, QuantiseS16StereoAvx2},
+    {2, 16, false, QuantiseS16Stereo},
+    {1, 16, false, QuantiseS16Mono},
+    {2, 8, false, QuantiseU8Stereo},
+    {1, 8, false, QuantiseU8Mono},
 };
+
+bool Runs(bool wide, bool allow_wide) { return !wide || (allow_wide && HasAvx2()); }
+
+MixKernel FindMix(uint16_t channels, bool allow_wide) {
+  for (const MixRow& row : kMixKernels)
+    if (row.channels == channels && Runs(row.wide, allow_wide)) return row.kernel;
+  return MixMonoPortable;
+}
 
 }  // namespace
 
-MixKernel FindPortableMixKernel(uint16_t channels) {
-  return channels == 2 ? MixStereoPortable : MixMonoPortable;
-}
+MixKernel FindPortableMixKernel(uint16_t channels) { return FindMix(channels, false); }
 
 void UsePortableMixKernelsOnly(bool on) { portable_only.store(on, std::memory_order_relaxed); }
 
 MixKernel FindMixKernel(uint16_t channels) {
-#ifdef PLINKAT_HAVE_AVX2_KERNEL
-  if (channels == 1 && HasAvx2() && !portable_only.load(std::memory_order_relaxed)) return MixMonoAvx2Any;
-#endif
-  return FindPortableMixKernel(channels);
+  return FindMix(channels, !portable_only.load(std::memory_order_relaxed));
 }
 
 QuantiseKernel FindQuantiser(uint16_t channels, uint16_t bits) {
-#ifdef PLINKAT_HAVE_AVX2_KERNEL
-  if (channels == 2 && bits == 16 && HasAvx2()) return QuantiseS16StereoAvx2;
-#endif
   for (const QuantiserRow& row : kQuantisers)
-    if (row.channels == channels && row.bits == bits) return row.kernel;
+    if (row.channels == channels && row.bits == bits && Runs(row.wide, true)) return row.kernel;
   return nullptr;
 }
