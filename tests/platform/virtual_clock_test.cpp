@@ -53,7 +53,7 @@ std::vector<size_t> Onsets(const std::vector<int16_t>& channel) {
 // whose length is no whole number of frames (93 ms = 4101.3 frames).
 TEST_F(VirtualClock, TicksAndTheirNotesLandOnTheStepGrid) {
   for (uint32_t step_ms : {93u, 100u, 71u}) {
-    Clicker c{ConstantBuffer(50, 10000)};
+    Clicker c{ConstantBuffer(50, 10000), {}};
     const uint64_t origin = RenderedAudioFrames();
     c.id = StartPeriodicTimer(step_ms, 10, Clicker::Tick, &c);
     const std::vector<size_t> onsets = Onsets(Channel(Render(44100 * 3), 0));
@@ -69,7 +69,7 @@ TEST_F(VirtualClock, TicksAndTheirNotesLandOnTheStepGrid) {
 }
 
 TEST_F(VirtualClock, KillInsideATickStopsTheTicksThere) {
-  Clicker c{ConstantBuffer(50, 10000)};
+  Clicker c{ConstantBuffer(50, 10000), {}};
   c.kill_after = 3;
   c.id = StartPeriodicTimer(10, 10, Clicker::Tick, &c);
   Render(44100);
@@ -80,7 +80,7 @@ TEST_F(VirtualClock, KillInsideATickStopsTheTicksThere) {
 }
 
 TEST_F(VirtualClock, NoTickWithoutRendering) {
-  Clicker c{ConstantBuffer(50, 10000)};
+  Clicker c{ConstantBuffer(50, 10000), {}};
   c.id = StartPeriodicTimer(1, 1, Clicker::Tick, &c);
   EXPECT_TRUE(c.frames.empty());
   Render(442);  // tick 10 is due at frame 441

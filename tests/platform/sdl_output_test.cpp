@@ -1,0 +1,50 @@
+// The real device path end to end, on SDL's disk driver: SDL's audio thread
+// pulls through RenderAudio and the file holds what the voices played.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "mixer_fixture.h"
+#include "platform/sdl/sdl_audio.h"
+
+namespace {
+
+TEST(SdlOutput, DiskDriverCapturesTheMix) {
+  const std::string path = ::testing::TempDir() + "plinkat_sdl_capture.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+  InstallSdlAudio();
+  UseAudioOutput(AudioOutputKind::device);
+  SoundDevice* d = CreateSoundDevice();
+  ASSERT_NE(d, nullptr) << "SDL's disk audio driver did not open";
+  SoundBuffer* primary = CreateSoundBuffer(d, BufferDescription{kBufferPrimary, 0, nullptr});
+  ASSERT_EQ(SetSoundBufferFormat(primary, Pcm(2, 16, 44100)), 1);
+  const PcmFormat mono = Pcm(1, 16, 44100);
+  SoundBuffer* b = CreateSoundBuffer(d, BufferDescription{0x80E2, 2000, &mono});
+  void* r;
+  uint32_t n;
+  LockSoundBuffer(b, &r, &n, nullptr, nullptr);
+  std::fill_n(static_cast<int16_t*>(r), n / 2, int16_t{4321});
+  UnlockSoundBuffer(b, r, n, nullptr, 0);
+  SetSoundBufferPan(b, 10000);  // right only
+  PlaySoundBuffer(b, 1);
+  const uint64_t from = RenderedAudioFrames();
+  while (RenderedAudioFrames() < from + 8192) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ReleaseSoundBuffer(b);
+  ReleaseSoundBuffer(primary);
+  ReleaseSoundDevice(d);
+  InstallAudioDeviceBackend(nullptr);
+  unsetenv("SDL_AUDIODRIVER");
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_GE(bytes.size(), 8192u * 4);
+  const auto* frames = reinterpret_cast<const int16_t*>(bytes.data());
+  const size_t last = bytes.size() / 4 - 1;
+  EXPECT_EQ(frames[2 * last - 2], 0);         // left: panned away
+  EXPECT_EQ(frames[2 * last - 1], 4321);      // right
+  std::remove(path.c_str());
+}
+
+}  // namespace
