@@ -231,3 +231,9 @@ uint64_t RenderedAudioFrames() {
   SoundDevice* d = mixer::CurrentDeviceLocked();
   return d == nullptr ? 0 : d->rendered.load(std::memory_order_relaxed);
 }
+
+uint64_t LateAudioOperations() {
+  auto render = LockRenderUnlessHeld();
+  SoundDevice* d = mixer::CurrentDeviceLocked();
+  return d == nullptr ? 0 : d->late_ops.load(std::memory_order_relaxed);
+}

@@ -38,6 +38,10 @@ int GetAudioOutputFormat(PcmFormat* format);
 // Frames rendered so far by the current device (its output sample clock). Any thread.
 uint64_t RenderedAudioFrames();
 
+// Tick operations the current device applied after their frame because the
+// tick ran later than the lead allows (0 on a healthy run). Any thread.
+uint64_t LateAudioOperations();
+
 // A live audio device that pulls through RenderAudio from a thread of its own.
 struct AudioDeviceBackend {
   // Opens the device in `format`, pulling `block_frames` frames per call; 1 on success.

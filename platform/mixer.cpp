@@ -151,6 +151,7 @@ uint64_t ApplyDueOps(SoundDevice* d, uint64_t frame) {
   while (d->queue_size > 0) {
     const mixer::Op& op = d->queue[d->queue_head];
     if (op.stamp > frame) return op.stamp;
+    if (op.timed && op.stamp < frame) d->late_ops.fetch_add(1, std::memory_order_relaxed);
     mixer::ApplyOpLocked(d, op);
     d->queue_head = (d->queue_head + 1) % mixer::kQueueCapacity;
     --d->queue_size;

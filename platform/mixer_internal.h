@@ -58,6 +58,7 @@ struct Op {
   int32_t value;
   uint32_t seq;
   OpKind kind;
+  bool timed;  // stamped by a tick: it should apply exactly at `stamp`
 };
 
 }  // namespace mixer
@@ -109,6 +110,7 @@ struct SoundDevice {
   FILE* wav = nullptr;            // wav_file output
   uint32_t wav_bytes = 0;         // data bytes written so far
   std::atomic<uint64_t> rendered{0};  // output frames rendered; written by the renderer
+  std::atomic<uint64_t> late_ops{0};  // timed operations applied after their frame
   alignas(32) float left[mixer::kBlockFrames + 8];
   alignas(32) float right[mixer::kBlockFrames + 8];
 };

@@ -1,7 +1,8 @@
-// Inner mixing loops. The portable loops work on exact 32.32 positions; the
-// AVX2 loop works eight frames at a time on positions relative to the span's
-// first frame in 12.20 fixed point, truncated so that it never reads past
-// what the exact position would (the caller keeps the exact position).
+// Inner mixing loops. Every loop works on exact 32.32 positions and takes the
+// interpolation weight from the top 24 bits of the fraction, so a frame's
+// value depends only on its position: however the output is cut into pulls,
+// the same calls render the same bytes. The AVX2 loop takes eight frames per
+// pass and finishes a span with a masked pass instead of a scalar tail.
 #include "platform/mixer_kernels.h"
 
 #include <algorithm>
@@ -56,65 +57,73 @@ inline uint8_t ToU8(float x) {
 }
 
 #ifdef PLINKAT_HAVE_AVX2_KERNEL
-// Sources of the eight frames at relative positions `rel` (12.20 fixed
-// point), interpolated. When the step is at most one frame the eight frames
-// read from a window of nine source frames: two loads and two permutes
-// instead of two gathers.
+// Eight lanes of exact positions: whole frames and a 32-bit fraction.
+struct Lanes {
+  __m256i index;
+  __m256i fraction;
+};
+
+// Interpolated sources of the eight lanes; lanes off `mask` read nothing.
+// With a step of at most one frame the eight frames lie in a window of nine
+// source frames: two loads and two permutes instead of two gathers.
 template <bool kNarrow>
-__attribute__((target("avx2,fma"), always_inline)) inline __m256 Interpolate(const float* base,
-                                                                            __m256i rel) {
-  const __m256i idx = _mm256_srli_epi32(rel, 20);
-  const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(rel, _mm256_set1_epi32(0xFFFFF))),
-                                 _mm256_set1_ps(1.0f / 1048576.0f));
+__attribute__((target("avx2,fma"), always_inline)) inline __m256 Interpolate(const float* samples,
+                                                                            const Lanes& p,
+                                                                            __m256 mask) {
+  const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(p.fraction, 8)),
+                                 _mm256_set1_ps(kFracScale));
   __m256 a, b;
   if constexpr (kNarrow) {
-    const int first = _mm256_cvtsi256_si32(idx);
-    const __m256i offset = _mm256_sub_epi32(idx, _mm256_set1_epi32(first));
-    a = _mm256_permutevar8x32_ps(_mm256_loadu_ps(base + first), offset);
-    b = _mm256_permutevar8x32_ps(_mm256_loadu_ps(base + first + 1), offset);
+    const int first = _mm256_cvtsi256_si32(p.index);
+    const __m256i offset = _mm256_sub_epi32(p.index, _mm256_set1_epi32(first));
+    a = _mm256_permutevar8x32_ps(_mm256_loadu_ps(samples + first), offset);
+    b = _mm256_permutevar8x32_ps(_mm256_loadu_ps(samples + first + 1), offset);
   } else {
-    a = _mm256_i32gather_ps(base, idx, 4);
-    b = _mm256_i32gather_ps(base + 1, idx, 4);
+    a = _mm256_mask_i32gather_ps(_mm256_setzero_ps(), samples, p.index, mask, 4);
+    b = _mm256_mask_i32gather_ps(_mm256_setzero_ps(), samples + 1, p.index, mask, 4);
   }
   return _mm256_fmadd_ps(f, _mm256_sub_ps(b, a), a);
 }
 
-// Eight frames per pass; the tail goes to the portable loop.
+// Moves every lane on by `whole` frames and `fraction`, carrying.
+__attribute__((target("avx2"), always_inline)) inline void Advance(Lanes& p, __m256i whole,
+                                                                  __m256i fraction) {
+  const __m256i sign = _mm256_set1_epi32(INT32_MIN);
+  const __m256i sum = _mm256_add_epi32(p.fraction, fraction);
+  // Unsigned sum < addend means the fraction wrapped: carry one frame (-1 subtracted).
+  const __m256i carry = _mm256_cmpgt_epi32(_mm256_xor_si256(fraction, sign), _mm256_xor_si256(sum, sign));
+  p.index = _mm256_sub_epi32(_mm256_add_epi32(p.index, whole), carry);
+  p.fraction = sum;
+}
+
 template <bool kNarrow>
 __attribute__((target("avx2,fma"))) void MixMonoAvx2(const MixSpan& s) {
-  const uint32_t step20 = static_cast<uint32_t>(s.step >> 12);
-  // Keep relative positions below 2^31 so the 32-bit lanes never wrap.
-  const uint32_t chunk_max = std::max<uint32_t>(8, ((1u << 31) / std::max<uint32_t>(step20, 1)) & ~7u);
+  alignas(32) int32_t index[8], fraction[8];
+  for (int i = 0; i < 8; ++i) {
+    const uint64_t position = s.position + i * s.step;
+    index[i] = static_cast<int32_t>(position >> 32);
+    fraction[i] = static_cast<int32_t>(static_cast<uint32_t>(position));
+  }
+  Lanes p{_mm256_load_si256(reinterpret_cast<const __m256i*>(index)),
+          _mm256_load_si256(reinterpret_cast<const __m256i*>(fraction))};
+  const uint64_t step8 = 8 * s.step;
+  const __m256i whole = _mm256_set1_epi32(static_cast<int32_t>(step8 >> 32));
+  const __m256i part = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(step8)));
   const __m256 gl = _mm256_set1_ps(s.gain_left), gr = _mm256_set1_ps(s.gain_right);
-  const __m256i lanes = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
-                                           _mm256_set1_epi32(static_cast<int>(step20)));
-  const __m256i inc = _mm256_set1_epi32(static_cast<int>(step20 * 8));
-  uint64_t position = s.position;
-  uint32_t done = 0;
-  while (s.frames - done >= 8) {
-    const uint32_t n = std::min((s.frames - done) & ~7u, chunk_max);
-    const float* base = s.samples + (position >> 32);
-    __m256i rel = _mm256_add_epi32(
-        _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(position) >> 12)), lanes);
-    float* left = s.left + done;
-    float* right = s.right + done;
-    for (uint32_t j = 0; j < n; j += 8) {
-      const __m256 v = Interpolate<kNarrow>(base, rel);
-      _mm256_storeu_ps(left + j, _mm256_fmadd_ps(v, gl, _mm256_loadu_ps(left + j)));
-      _mm256_storeu_ps(right + j, _mm256_fmadd_ps(v, gr, _mm256_loadu_ps(right + j)));
-      rel = _mm256_add_epi32(rel, inc);
-    }
-    position += n * s.step;
-    done += n;
+  const __m256 all = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+  uint32_t j = 0;
+  for (; j + 8 <= s.frames; j += 8) {
+    const __m256 v = Interpolate<kNarrow>(s.samples, p, all);
+    _mm256_storeu_ps(s.left + j, _mm256_fmadd_ps(v, gl, _mm256_loadu_ps(s.left + j)));
+    _mm256_storeu_ps(s.right + j, _mm256_fmadd_ps(v, gr, _mm256_loadu_ps(s.right + j)));
+    Advance(p, whole, part);
   }
-  if (done < s.frames) {
-    MixSpan tail = s;
-    tail.position = position;
-    tail.frames = s.frames - done;
-    tail.left += done;
-    tail.right += done;
-    MixMonoPortable(tail);
-  }
+  if (j == s.frames) return;
+  const __m256i m = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(s.frames - j)),
+                                       _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const __m256 v = Interpolate<kNarrow>(s.samples, p, _mm256_castsi256_ps(m));
+  _mm256_maskstore_ps(s.left + j, m, _mm256_fmadd_ps(v, gl, _mm256_maskload_ps(s.left + j, m)));
+  _mm256_maskstore_ps(s.right + j, m, _mm256_fmadd_ps(v, gr, _mm256_maskload_ps(s.right + j, m)));
 }
 
 void MixMonoAvx2Any(const MixSpan& s) {

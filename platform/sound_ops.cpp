@@ -65,9 +65,10 @@ void Submit(SoundBuffer* b, OpKind kind, int32_t value, const SampleBlock* block
   UpdateCallerStateLocked(b, kind, value);
   if (kind == OpKind::set_data) d->retired_blocks.reserve(d->retired_blocks.size() + d->queue_size + 1);
   if (kind == OpKind::detach) d->retired_buffers.reserve(d->retired_buffers.size() + d->queue_size + 1);
-  const uint64_t stamp = std::max(clock_link::TickStampOnThisThread(), d->last_stamp);
+  const uint64_t tick = clock_link::TickStampOnThisThread();
+  const uint64_t stamp = std::max(tick, d->last_stamp);
   d->last_stamp = stamp;
-  const Op op{stamp, b, block, value, ++b->op_seq, kind};
+  const Op op{stamp, b, block, value, ++b->op_seq, kind, tick != 0 && !direct};
   if (direct) {
     ApplyOpLocked(d, op);
     return;

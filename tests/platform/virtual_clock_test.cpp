@@ -1,5 +1,6 @@
 // The virtual clock: ticks fired by the renderer at exact output frames, the
 // operations of a tick landing on its frame, and deterministic renders.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -109,7 +110,8 @@ struct Song {
   }
 };
 
-std::vector<uint8_t> RenderSong(const char* wav_path) {
+// Renders two seconds in pulls of `pull` frames (0 = one pull).
+std::vector<uint8_t> RenderSong(const char* wav_path, uint32_t pull = 0) {
   UseOfflineAudio(wav_path);
   SoundDevice* d = CreateSoundDevice();
   SoundBuffer* primary = CreateSoundBuffer(d, BufferDescription{kBufferPrimary, 0, nullptr});
@@ -130,7 +132,13 @@ std::vector<uint8_t> RenderSong(const char* wav_path) {
   Song song{make(wave), make(hit)};
   PlaySoundBuffer(song.voice, 1);
   const uint32_t id = StartPeriodicTimer(87, 10, Song::Tick, &song);
-  std::vector<uint8_t> bytes = RenderOfflineFrames(44100 * 2);
+  std::vector<uint8_t> bytes;
+  for (uint32_t left = 44100 * 2; left > 0;) {
+    const uint32_t n = pull == 0 ? left : std::min(pull, left);
+    const std::vector<uint8_t> part = RenderOfflineFrames(n);
+    bytes.insert(bytes.end(), part.begin(), part.end());
+    left -= n;
+  }
   KillPeriodicTimer(id);
   ReleaseSoundBuffer(song.voice);
   ReleaseSoundBuffer(song.drum);
@@ -155,6 +163,13 @@ TEST(OfflineRender, SameCallsRenderTheSameBytesAndTheWavHoldsThem) {
   EXPECT_EQ(file[34], 16);                        // bits
   EXPECT_TRUE(std::equal(first.begin(), first.end(), file.begin() + 44));
   std::remove(path.c_str());
+}
+
+// How the output is cut into pulls changes nothing: a live device pulling in
+// its own blocks renders what the offline renderer does.
+TEST(OfflineRender, PullSizesDoNotChangeTheBytes) {
+  const std::vector<uint8_t> whole = RenderSong(nullptr);
+  for (uint32_t pull : {1u, 97u, 256u, 1000u}) EXPECT_TRUE(RenderSong(nullptr, pull) == whole) << pull;
 }
 
 }  // namespace

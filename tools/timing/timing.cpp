@@ -156,6 +156,8 @@ int main(int argc, char** argv) {
     KillPeriodicTimer(id);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ReportGrid(Onsets(ReadCapture(capture), from, 12000), step);
+    std::printf("    tick operations applied late so far: %llu\n",
+                static_cast<unsigned long long>(LateAudioOperations()));
     ReleaseSoundBuffer(song.click);
     for (auto& b : song.others) ReleaseSoundBuffer(b);
   }
