@@ -34,7 +34,7 @@ void RunNullOutput() {
   uint64_t frames = 0;
   while (!null_output.stop.load(std::memory_order_acquire)) {
     PcmFormat f;
-    GetAudioOutputFormat(&f);
+    if (!GetAudioOutputFormat(&f)) f = mixer::DefaultOutputFormat();
     const uint32_t n = LiveBlockFrames(f.samples_per_sec);
     scratch.resize(static_cast<size_t>(n) * f.block_align);
     RenderAudio(scratch.data(), n);

@@ -18,7 +18,6 @@ void Notify(const SoundBuffer* buffer, SoundBufferOp op, int32_t value) {
   if (f != nullptr) f(buffer, op, value, listener_user.load(std::memory_order_acquire));
 }
 
-
 // What callers see after the operation. Device lock held.
 void UpdateCallerStateLocked(SoundBuffer* b, mixer::OpKind kind, int32_t value) {
   if (b->mixed_seq == b->op_seq) {  // nothing pending: start from what the renderer did
