@@ -4,6 +4,7 @@
 #include "platform/audio_output.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -27,6 +28,7 @@ struct NullOutput {
   std::atomic<bool> stop{false};
 } null_output;
 std::atomic<bool> live_device_open{false};  // a device or null output is pulling
+std::atomic<SoundDevice*> live_device{nullptr};  // the device whose output pulls
 
 void RunNullOutput() {
   std::vector<uint8_t> scratch;
@@ -47,6 +49,8 @@ bool IsLive(const SoundDevice* d) {
   return d->output == AudioOutputKind::device || d->output == AudioOutputKind::null_output;
 }
 
+void StopLive(SoundDevice* d);
+
 // Starts the output pulling; 1 on success. Caller thread.
 int StartLive(SoundDevice* d, const PcmFormat& f) {
   if (!IsLive(d)) return 1;
@@ -66,6 +70,13 @@ int StartLive(SoundDevice* d, const PcmFormat& f) {
     }
   }
   d->live = true;
+  live_device = d;
+  // The program never releases its device: stop the pulling thread before
+  // static destruction, or it would run on into destroyed state.
+  static const int at_exit = std::atexit([] {
+    if (SoundDevice* live = live_device.exchange(nullptr)) StopLive(live);
+  });
+  (void)at_exit;
   clock_link::SetLiveClockRate(f.samples_per_sec, d->rendered.load());
   return 1;
 }
@@ -74,6 +85,7 @@ int StartLive(SoundDevice* d, const PcmFormat& f) {
 void StopLive(SoundDevice* d) {
   if (!IsLive(d) || !d->live) return;
   d->live = false;
+  live_device = nullptr;
   if (d->output == AudioOutputKind::null_output) {
     null_output.stop = true;
     null_output.thread.join();

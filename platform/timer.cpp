@@ -7,8 +7,10 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <cstdlib>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "platform/audio_output.h"
 #include "platform/clock_link.h"
@@ -121,6 +123,17 @@ void ChooseClock(Timer& t) {
   }
 }
 
+// Kills every timer left running when the program ends (it never stops its
+// clock), so no tick runs on into destroyed state. At exit only.
+void KillAllAtExit() {
+  std::vector<uint32_t> ids;
+  {
+    std::lock_guard<std::mutex> lock(registry.lock);
+    for (const auto& [id, timer] : registry.timers) ids.push_back(id);
+  }
+  for (uint32_t id : ids) KillPeriodicTimer(id);
+}
+
 }  // namespace
 
 int GetTimerCaps(TimerCaps* caps) {
@@ -146,6 +159,8 @@ int EndTimerPeriod(uint32_t ms) {
 
 uint32_t StartPeriodicTimer(uint32_t delay_ms, uint32_t, TimerCallback callback, void* user) {
   if (callback == nullptr || delay_ms < kPeriodMin || delay_ms > kPeriodMax) return 0;
+  static const int at_exit = std::atexit(KillAllAtExit);
+  (void)at_exit;
   auto t = std::make_shared<Timer>();
   t->period_ms = delay_ms;
   t->callback = callback;

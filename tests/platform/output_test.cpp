@@ -150,3 +150,24 @@ TEST(LiveClock, ATimerStartedInsideATickContinuesItsGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program ends with its clock running and its device open: the timer and
+// the output thread stop before static destruction instead of running on.
+TEST(AudioOutputsDeathTest, ExitWithARunningClockAndDeviceIsClean) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        UseAudioOutput(AudioOutputKind::null_output);
+        SoundDevice* d = CreateSoundDevice();
+        const PcmFormat f = Pcm(1, 8, 22050);
+        static SoundBuffer* b = CreateSoundBuffer(d, BufferDescription{0x80E2, 100, &f});
+        StartPeriodicTimer(1, 1, [](void*) { PlaySoundBuffer(b, 0); }, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(3), "");
+}
+
+}  // namespace
