@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editions/edition_profile.h"
+#include "editions/edition_resources.h"
 #include "engine/engine.h"
 #include "engine/song_format.h"
 #include "platform/audio_output.h"
@@ -87,6 +88,30 @@ void BM_EngineLoadSong(benchmark::State& state) {
 }
 // The largest song a pool can take is 4096 events a track.
 BENCHMARK(BM_EngineLoadSong)->Arg(256)->Arg(4096)->Unit(benchmark::kMicrosecond);
+
+// The largest song each named edition ships, with the edition's own drums.
+void BM_EngineLoadShippedSong(benchmark::State& state, const char* edition) {
+  SelectEdition(*FindEditionProfile(edition));
+  UseResourceTable(EditionResources(edition));
+  const char* largest = nullptr;
+  size_t largest_size = 0;
+  for (const SongCatalogueEntry& row : CurrentEdition().catalogue->Rows()) {
+    auto bytes = FindResource(row.resource_name, "ZVO");
+    if (bytes && bytes->size() > largest_size) {
+      largest = row.resource_name;
+      largest_size = bytes->size();
+    }
+  }
+  UseAudioOutput(AudioOutputKind::pulled);
+  UseVirtualClock(true);
+  OpenSoundDevice(nullptr);
+  for (auto _ : state) EngineLoadSong(largest);
+  state.counters["song_bytes"] = double(largest_size);
+  CloseSoundDevice();
+}
+BENCHMARK_CAPTURE(BM_EngineLoadShippedSong, newest, "2004-12-14")->Unit(benchmark::kMicrosecond);
+// The edition whose drums are each a whole second long.
+BENCHMARK_CAPTURE(BM_EngineLoadShippedSong, long_drums, "2003-02-09c")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -24,21 +24,27 @@ std::unique_ptr<SampleBlock> MakeSampleBlock(const uint8_t* bytes, uint32_t size
   const uint32_t repeats = (kMinLoopFrames + block->length - 1) / block->length;
   block->extended = block->length * std::max<uint32_t>(1, repeats);
   const uint32_t count = block->length * channels;
-  std::vector<float> one(count, 0.0f);
+  // The loop repeated, then guard frames that continue it across the seam.
+  const uint32_t total = (block->extended + kGuardFrames) * channels;
+  block->samples.assign(total, 0.0f);
+  float* samples = block->samples.data();
   const uint32_t available = std::min(count, size / (format.bits_per_sample / 8));
   for (uint32_t i = 0; i < available; ++i) {
     if (format.bits_per_sample == 8) {
-      one[i] = (static_cast<float>(bytes[i]) - 128.0f) * (1.0f / 128.0f);
+      samples[i] = (static_cast<float>(bytes[i]) - 128.0f) * (1.0f / 128.0f);
     } else {
       int16_t v;
       std::memcpy(&v, bytes + 2 * i, 2);
-      one[i] = static_cast<float>(v) * (1.0f / 32768.0f);
+      samples[i] = static_cast<float>(v) * (1.0f / 32768.0f);
     }
   }
-  // The loop repeated, then guard frames that continue it across the seam.
-  const uint32_t total = (block->extended + kGuardFrames) * channels;
-  block->samples.resize(total);
-  for (uint32_t i = 0; i < total; ++i) block->samples[i] = one[i % count];
+  // Repeat by doubling: what is filled is always whole cycles, so copying it
+  // onward continues the pattern (a song load builds 136 of these).
+  for (uint32_t filled = count; filled < total;) {
+    const uint32_t n = std::min(filled, total - filled);
+    std::memcpy(samples + filled, samples, n * sizeof(float));
+    filled += n;
+  }
   return block;
 }
 
