@@ -76,14 +76,18 @@ TEST(EditionProfileTest, EveryEditionKeepsTheRules) {
     ASSERT_LE(p->catalogue->count, 35u);
     for (const SongCatalogueEntry& row : p->catalogue->Rows()) {
       EXPECT_TRUE(ids.insert(row.command_id).second) << "id used twice: " << row.command_id;
-      if (!two_menus) EXPECT_NE(row.command_id, 40017) << "the song menu placeholder's id";
+      if (!two_menus) {
+        EXPECT_NE(row.command_id, 40017) << "the song menu placeholder's id";
+      }
       EXPECT_EQ(std::string(row.title, 3), "\x81\xF4 ") << "a title begins with the note sign";
       EXPECT_LE(std::strlen(row.title), 31u);
       EXPECT_GE(std::strlen(row.resource_name), 1u);
       EXPECT_TRUE(names.insert(row.resource_name).second) << "one row per song resource";
     }
     EXPECT_EQ(p->stop_command_id, two_menus ? 40010 : 40011);
-    if (p->has_volume_command) EXPECT_TRUE(two_menus);
+    if (p->has_volume_command) {
+      EXPECT_TRUE(two_menus);
+    }
     EXPECT_NE(std::strrchr(p->window_title, '['), nullptr);
     EXPECT_EQ(p->cooperative_level == CooperativeLevel::exclusive,
               p->voice_buffer_focus == VoiceBufferFocus::global_focus);

@@ -107,7 +107,7 @@ TEST_F(SequencerTest, OneTickInOrderVolumeComesAfterTheStart) {
   std::vector<std::string> calls = hooks.Take();
   std::vector<std::string> track1, drum1;
   for (const std::string& c : calls) {
-    if (c.ends_with(" 1 1010") || c.ends_with(" 1") && c.starts_with("SetMelody")) track1.push_back(c);
+    if (c.ends_with(" 1 1010") || (c.ends_with(" 1") && c.starts_with("SetMelody"))) track1.push_back(c);
     if (c.find("Drum") != std::string::npos) drum1.push_back(c);
   }
   EXPECT_THAT(track1, ElementsAre("PlayPizzicatoNote 50 -1 1 1010", "SetMelodyPan 3 1", "SetMelodyVolume 100 1"));
