@@ -4,7 +4,7 @@ EDITION ?= 2004-12-14
 JOBS    ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps run test test-plain test-sanitize test-tsan bench clean
+.PHONY: all deps run test test-plain test-sanitize test-tsan bench fuzz clean
 
 all: deps
 	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -38,8 +38,24 @@ test-tsan: deps
 	cmake --build build-tsan -j $(JOBS)
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j $(JOBS)
 
+# Fuzzing the song readers and the song language with libFuzzer (clang):
+# a minute each by default; FUZZ_FLAGS="-runs=N -seed=S" for a repeatable run.
+FUZZ_SECONDS ?= 60
+FUZZ_FLAGS ?= -max_total_time=$(FUZZ_SECONDS)
+FUZZ_CXX := clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -I.
+FUZZ_SOURCES := engine/song_format.cpp $(wildcard tools/songlang/*.cpp)
+
+fuzz: all
+	@mkdir -p build-fuzz/seeds-image build-fuzz/seeds-text build-fuzz/found
+	$(FUZZ_CXX) tests/fuzz/fuzz_song_image.cpp $(FUZZ_SOURCES) -o build-fuzz/fuzz_song_image
+	$(FUZZ_CXX) tests/fuzz/fuzz_song_text.cpp $(FUZZ_SOURCES) -o build-fuzz/fuzz_song_text
+	cp content/songs/*.zvs build-fuzz/seeds-text/
+	for f in content/songs/*.zvs; do ./build/zvo compile $$f -o build-fuzz/seeds-image/$$(basename $$f .zvs).zvo; done
+	cd build-fuzz && ./fuzz_song_image $(FUZZ_FLAGS) -artifact_prefix=found/ seeds-image
+	cd build-fuzz && ./fuzz_song_text $(FUZZ_FLAGS) -artifact_prefix=found/ seeds-text
+
 bench: all
 	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz
