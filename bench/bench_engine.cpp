@@ -16,6 +16,7 @@
 #include "platform/resources.h"
 #include "platform/virtual_clock.h"
 #include "sound/sound_output.h"
+#include "tests/support/song_builder.h"
 
 namespace {
 
@@ -25,26 +26,13 @@ void Put(std::vector<uint8_t>& out, uint32_t v, int bytes) {
 
 // A busy song: every track full of events, several seconds long.
 std::vector<uint8_t> BusySong(int events_per_track) {
-  std::vector<uint8_t> out(kMagicV2, kMagicV2 + 6);
-  Put(out, 120, 2);
-  out.push_back(4);
-  out.push_back(4);
-  Put(out, 0, 4);
-  Put(out, uint32_t(events_per_track * 2), 4);
+  SongBuilder b;
+  b.Step(120).Loop(0, events_per_track * 2);
   for (int t = 0; t < kTrackCount; ++t) {
-    Put(out, 1000, 2);
-    out.push_back(uint8_t(t < 8 ? t * 11 : t - 8));
-    out.push_back(uint8_t(t % 2));
-    Put(out, uint32_t(events_per_track), 2);
+    b.Track(t, uint8_t(t < 8 ? t * 11 : t - 8), 1000, uint8_t(t % 2));
+    for (int i = 0; i < events_per_track; ++i) b.Note(t, i * 2, uint8_t(24 + i % 48), 1, 200, uint8_t(i % 13));
   }
-  for (int t = 0; t < kTrackCount; ++t) {
-    for (int i = 0; i < events_per_track; ++i) Put(out, uint32_t(i * 2), 4);
-    for (int i = 0; i < events_per_track; ++i) out.push_back(uint8_t(24 + i % 48));
-    for (int i = 0; i < events_per_track; ++i) out.push_back(1);
-    for (int i = 0; i < events_per_track; ++i) out.push_back(200);
-    for (int i = 0; i < events_per_track; ++i) out.push_back(uint8_t(i % 13));
-  }
-  return out;
+  return b.Bytes();
 }
 
 std::vector<uint8_t> Sample(size_t length) {
