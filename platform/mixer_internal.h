@@ -127,7 +127,7 @@ void TakeRetiredLocked(SoundDevice* device, std::vector<const SampleBlock*>* blo
                        std::vector<SoundBuffer*>* buffers);
 // Deletes what TakeRetiredLocked returned. Any thread, no lock held.
 void DeleteRetired(std::vector<const SampleBlock*>& blocks, std::vector<SoundBuffer*>& buffers);
-// Builds the float block for `bytes` of PCM in `format`.
+// Builds the float block for `size` bytes of PCM in `format`; null `bytes` means silence.
 std::unique_ptr<SampleBlock> MakeSampleBlock(const uint8_t* bytes, uint32_t size, const PcmFormat& format);
 // Linear gains for a volume and pan in hundredths of a dB.
 void GainsFor(int32_t volume, int32_t pan, float* left, float* right);

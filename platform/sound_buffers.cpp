@@ -27,6 +27,7 @@ std::unique_ptr<SampleBlock> MakeSampleBlock(const uint8_t* bytes, uint32_t size
   // The loop repeated, then guard frames that continue it across the seam.
   const uint32_t total = (block->extended + kGuardFrames) * channels;
   block->samples.assign(total, 0.0f);
+  if (bytes == nullptr) return block;   // a new buffer's silence: zeros already
   float* samples = block->samples.data();
   const uint32_t available = std::min(count, size / (format.bits_per_sample / 8));
   for (uint32_t i = 0; i < available; ++i) {
@@ -132,7 +133,8 @@ SoundBuffer* CreateSoundBuffer(SoundDevice* device, const BufferDescription& des
   buffer->format = *description.format;
   buffer->frequency = buffer->format.samples_per_sec;
   buffer->data.assign(description.bytes, buffer->format.bits_per_sample == 8 ? 128 : 0);
-  auto block = mixer::MakeSampleBlock(buffer->data.data(), buffer->bytes, buffer->format);
+  // Silence until the first Unlock hands over the real data.
+  auto block = mixer::MakeSampleBlock(nullptr, buffer->bytes, buffer->format);
   buffer->voice.rate = buffer->frequency;
   buffer->voice.block = block.release();
   mixer::Submit(buffer, mixer::OpKind::attach, 0);
