@@ -16,13 +16,10 @@
 #include "platform/resources.h"
 #include "platform/virtual_clock.h"
 #include "sound/sound_output.h"
+#include "tests/support/sample_builder.h"
 #include "tests/support/song_builder.h"
 
 namespace {
-
-void Put(std::vector<uint8_t>& out, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(v >> (8 * i)));
-}
 
 // A busy song: every track full of events, several seconds long.
 std::vector<uint8_t> BusySong(int events_per_track) {
@@ -35,31 +32,17 @@ std::vector<uint8_t> BusySong(int events_per_track) {
   return b.Bytes();
 }
 
+// A decaying tone of `length` samples in the sample resource layout.
 std::vector<uint8_t> Sample(size_t length) {
-  std::vector<uint8_t> out;
-  for (const char* tag : {"RIFF", "", "WAVE", "fmt "}) {
-    if (*tag) out.insert(out.end(), tag, tag + 4);
-    else Put(out, uint32_t(50 + length), 4);
-  }
-  Put(out, 18, 4);
-  for (uint32_t v : {1u, 1u}) Put(out, v, 2);
-  Put(out, 22050, 4);
-  Put(out, 22050, 4);
-  for (uint32_t v : {1u, 8u, 0u}) Put(out, v, 2);
-  out.insert(out.end(), {'f', 'a', 'c', 't'});
-  Put(out, 4, 4);
-  Put(out, uint32_t(length), 4);
-  out.insert(out.end(), {'d', 'a', 't', 'a'});
-  Put(out, uint32_t(length), 4);
-  for (size_t i = 0; i < length; ++i) out.push_back(uint8_t(128 + 100 * std::sin(i * 0.05) * std::exp(-i / 4000.0)));
-  return out;
+  std::vector<uint8_t> data(length);
+  for (size_t i = 0; i < length; ++i) data[i] = uint8_t(128 + 100 * std::sin(i * 0.05) * std::exp(-i / 4000.0));
+  return SampleResourceBytes(data);
 }
 
 void BM_EngineLoadSong(benchmark::State& state) {
   SelectEdition(*FindEditionProfile(kNewestEditionName));
   std::vector<uint8_t> song = BusySong(int(state.range(0)));
-  std::vector<uint8_t> waves(100 * 256);
-  for (size_t i = 0; i < waves.size(); ++i) waves[i] = uint8_t(int8_t(60 * std::sin(i * 2 * M_PI / 256)));
+  std::vector<uint8_t> waves = SineWaveformTable();
   std::vector<uint8_t> drum = Sample(22050);   // one second, like the longest drums carried
   std::vector<ResourceEntry> entries = {{"BUSY", "ZVO", song.data(), song.size()},
                                         {"WAVEDATA", "WAVE", waves.data(), waves.size()}};
