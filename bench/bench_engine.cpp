@@ -51,6 +51,7 @@ void BM_EngineLoadSong(benchmark::State& state) {
   UseResourceTable({entries.data(), entries.size()});
   UseAudioOutput(AudioOutputKind::pulled);
   UseVirtualClock(true);
+  JoinEngineToSoundDevice();
   OpenSoundDevice(nullptr);
   for (auto _ : state) EngineLoadSong("BUSY");
   state.counters["song_bytes"] = double(song.size());
@@ -75,6 +76,7 @@ void BM_EngineLoadShippedSong(benchmark::State& state, const char* edition) {
   }
   UseAudioOutput(AudioOutputKind::pulled);
   UseVirtualClock(true);
+  JoinEngineToSoundDevice();
   OpenSoundDevice(nullptr);
   for (auto _ : state) EngineLoadSong(largest);
   state.counters["song_bytes"] = double(largest_size);

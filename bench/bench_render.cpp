@@ -28,6 +28,7 @@ void BM_RenderEdition(benchmark::State& state, const char* edition) {
   UseResourceTable(EditionResources(edition));
   UseAudioOutput(AudioOutputKind::pulled);
   UseVirtualClock(true);
+  JoinEngineToSoundDevice();
   const EngineHooks saved = engine_hooks;
   engine_hooks.PlayNextSong = &EndOfFade;
   std::vector<uint8_t> block(4096 * 4);

@@ -1,21 +1,44 @@
 #pragma once
-// The playback clock: a periodic timer whose period is the song's step length;
-// each event runs one tick of the one song.
+// The playback clock: one periodic platform timer at a time, its period the
+// song's step length. Each start opens a new generation and each stop
+// retires the live one. The generation and the id of its timer are one value
+// under one lock, so a start that finishes after its successor cannot hide
+// the live timer from the next stop; a timer whose generation is no longer
+// live ticks no more and kills itself at its next event.
+//
+// The clock knows nothing of songs: each event of the live generation runs
+// the tick its owner installed (the engine's), with that generation, which
+// the tick checks again under its own lock before it touches anything.
 #include <atomic>
 #include <cstdint>
 
-// The running timer; 0 = none. Written by whichever thread starts or stops the clock.
+// Runs one step; `generation` is that of the timer whose event it is.
+using ClockTick = void (*)(uint64_t generation);
+// Installs the tick every clock event runs. Before any clock starts.
+void SetClockTick(ClockTick tick);
+
+// The id of the live timer as last published; 0 = never started. Any thread may read.
 extern std::atomic<uint32_t> timer_id;
 // The last period asked of the timer, in ms (13 until the first start).
 extern std::atomic<uint32_t> timer_resolution;
 
-// Raises the timer resolution before a start; 1 accepted.
+// Raises the timer resolution before a start; 1 accepted. Any thread.
 int BeginClockResolution();
-// Starts the periodic timer with `period_ms` (the song's step_ms); always 1.
+// Starts a periodic timer of `period_ms` (the song's step_ms) as the new live
+// generation, retiring any other; always 1. Any thread.
 int StartClock(uint32_t period_ms);
-// Runs one tick of the one song, under the engine lock. Timer thread.
-void ClockCallback(void* user);
-// Kills the timer (and any successor a last tick started) and ends the
-// resolution period begun, with the value begun; 1 when both succeeded.
-// Must not be called with the engine lock held, except from inside a tick.
+// Retires the live generation, kills its timer and ends the resolution period
+// begun, with the value begun; 1 when both succeeded. Once it returns no event
+// of a retired generation starts a tick (one in flight may still finish: take
+// the tick's lock after it to wait for that). Any thread but one holding the
+// tick's lock, except from inside a clock event, where it never waits on
+// another timer's event.
 int StopClock();
+// True while `generation` is the live one. Any thread.
+bool ClockGenerationIsLive(uint64_t generation);
+// The platform timer's callback: the tick, or the end of a retired timer.
+// Timer thread (the rendering thread on the virtual clock).
+void ClockCallback(uint32_t id, void* user);
+
+// Test seam: runs inside StartClock after the timer started and before its id is published.
+extern void (*clock_start_seam)();

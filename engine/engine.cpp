@@ -6,9 +6,9 @@
 
 #include "editions/edition_profile.h"
 #include "engine/clock.h"
+#include "engine/engine_hooks.h"
 #include "engine/sequencer.h"
-#include "sound/drum_voice.h"
-#include "sound/melody_voice.h"
+#include "sound/sound_output.h"
 
 std::atomic<SoundDevice*> engine_device{nullptr};
 
@@ -21,23 +21,43 @@ namespace {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
 
-const PcmFormat kOutputFormat44k = {1, 2, 44100, 176400, 4, 16, 0};
+constexpr int kRelease = 2;   // melody note mode: release at the end of the pass
+
+// The clock's tick: one step of the one song, unless its clock was stopped
+// while this event waited for the lock. Timer thread.
+void EngineClockTick(uint64_t generation) {
+  Guard lock(EngineLock());
+  if (!ClockGenerationIsLive(generation) || !engine_device.load()) return;
+  song.Tick();
+}
+
+// Without a device every voice stays silent and no song is ever loaded.
+void ForgetDevice() {
+  engine_device = nullptr;
+  engine_hooks.UseVoiceDevice(nullptr);
+}
+
+void AfterLoad() {
+  if (CurrentEdition().output_format_44k) EngineSetOutputFormat();
+}
 
 }  // namespace
 
 int EngineStart(SoundDevice* device, const char*) {
   Guard lock(EngineLock());
+  SetClockTick(&EngineClockTick);
   engine_device = device;
+  engine_hooks.UseVoiceDevice(device);
   if (!device) return 0;
   // Without the waveform table the song would never get its pools: stay as
   // if there were no device, so nothing is ever loaded into an empty record.
-  if (!LoadWaveformTable()) {
-    engine_device = nullptr;
+  if (!engine_hooks.LoadWaveformTable()) {
+    ForgetDevice();
     return 0;
   }
   song.ResetToDefaults();
   if (!song.HasPools()) {
-    engine_device = nullptr;
+    ForgetDevice();
     return 0;
   }
   return 1;
@@ -47,18 +67,21 @@ void EngineLoadSong(const char* name) {
   if (!engine_device.load()) return;
   Guard lock(EngineLock());
   if (!song.LoadFromResource(name)) return;
-  if (CurrentEdition().output_format_44k) EngineSetOutputFormat();
+  AfterLoad();
+}
+
+int EngineLoadSongFile(const char* path) {
+  if (!engine_device.load()) return 0;
+  Guard lock(EngineLock());
+  if (!song.LoadFromFile(path)) return 0;
+  AfterLoad();
+  return 1;
 }
 
 void EngineSetOutputFormat() {
   if (!engine_device.load()) return;
   Guard lock(EngineLock());
-  for (int d = 0; d < kDrumVoiceCount; ++d)
-    if (SoundBuffer* b = DrumBuffer(d)) SetSoundBufferFormat(b, kOutputFormat44k);
-  for (int t = 0; t < kMelodyTrackCount; ++t)
-    for (int o = 0; o < kOctaveCount; ++o)
-      for (int c = 0; c < 2; ++c)
-        if (SoundBuffer* b = MelodyBuffer(t, o, c)) SetSoundBufferFormat(b, kOutputFormat44k);
+  engine_hooks.SetVoiceBuffersFormat(OutputFormat);
 }
 
 void EngineSetBar(int32_t bar) {
@@ -73,15 +96,15 @@ void EngineSetBar(int32_t bar) {
 int32_t EngineGetPosition() {
   if (!engine_device.load()) return 0;
   Guard lock(EngineLock());
-  return play_position;
+  return sequencer.play_position;
 }
 
 void EnginePlay() {
   uint16_t period;
   {
     Guard lock(EngineLock());
-    loop_count = 0;
-    master_volume = 127;
+    sequencer.loop_count = 0;
+    sequencer.master_volume = 127;
     if (!engine_device.load()) return;
     period = song.step_ms;
   }
@@ -95,33 +118,56 @@ int EngineSetVolume(int32_t level) {
   if (!engine_device.load()) return 0;
   if (level < 0 || level > 127) return 0;
   Guard lock(EngineLock());
-  master_volume = level;
+  sequencer.master_volume = level;
   return 1;
 }
 
 void EngineStop() {
   if (!engine_device.load()) return;
-  // The clock first, without the lock: a tick in flight may need it to finish.
+  // The clock first, without the lock: a tick in flight may need it to
+  // finish. Taking the lock afterwards waits for that tick.
   StopClock();
   Guard lock(EngineLock());
-  for (int8_t t = 0; t < kMelodyTrackCount; ++t) PlayMelodyNote(0, kNoteRelease, t, 0);
+  for (int8_t t = 0; t < kMelodyTrackCount; ++t) engine_hooks.PlayMelodyNote(0, kRelease, t, 0);
 }
 
 void EngineEnd() {
   if (!engine_device.load()) return;
   Guard lock(EngineLock());
   song.FreePools();
-  for (int i = 0; i < 8; ++i) {
-    ReleaseMelodyInstrument(int8_t(i));
-    ReleaseDrumSample(i);
+  for (int i = 0; i < kMelodyTrackCount; ++i) {
+    engine_hooks.ReleaseMelodyInstrument(int8_t(i));
+    engine_hooks.ReleaseDrumSample(i);
   }
+}
+
+void EngineSetRepeatOne(int32_t on) { sequencer.repeat_one = on ? 1 : 0; }
+
+int32_t EngineRepeatOne() { return sequencer.repeat_one.load(); }
+
+EnginePlayState EngineGetPlayState() {
+  Guard lock(EngineLock());
+  return {sequencer.play_position, sequencer.loop_count, sequencer.master_volume};
+}
+
+void EngineTick() {
+  if (!engine_device.load()) return;
+  Guard lock(EngineLock());
+  song.Tick();
+}
+
+void JoinEngineToSoundDevice() {
+  sound_device_hooks = {
+      .EngineStart = [](SoundDevice* device) { return EngineStart(device); },
+      .EngineStop = &EngineStop,
+      .EngineEnd = &EngineEnd,
+      .ResetEngine = &ResetEngine,
+  };
 }
 
 void ResetEngine() {
   StopClock();
   Guard lock(EngineLock());
-  engine_device = nullptr;
+  ForgetDevice();
   ResetEngineState();
-  ResetMelodyVoices();
-  ResetDrumVoices();
 }

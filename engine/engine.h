@@ -8,7 +8,8 @@
 // inside a tick when a faded song hands over to the next. One engine lock
 // (recursive, so the tick's own next-song request can use them) keeps ticks
 // and loads apart; stopping kills the clock before taking the lock, so the
-// window thread never waits on a tick that waits on it.
+// window thread never waits on a tick that waits on it. Every operation here
+// may be called from either thread; none from the audio callback.
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -16,11 +17,11 @@
 #include "platform/sound.h"
 
 // The device given to EngineStart; null makes every engine operation a no-op.
-// Set on the window thread before any clock runs; read by both threads.
+// Set on the window thread before any clock runs; read by both threads: atomic.
 extern std::atomic<SoundDevice*> engine_device;
 
 // Held by every tick and every engine operation that touches the song, the
-// engine state or the voices. Never held while waiting for the clock to stop.
+// sequencer or the voices. Never held while waiting for the clock to stop.
 std::recursive_mutex& EngineLock();
 
 // Loads the waveform table and readies an empty song; 1 started. Without a
@@ -29,6 +30,8 @@ std::recursive_mutex& EngineLock();
 int EngineStart(SoundDevice* device, const char* waveform_name = "WAVEDATA");
 // Loads the "ZVO" resource `name`; a failed load keeps the previous song.
 void EngineLoadSong(const char* name);
+// Loads a song file (with the loader's message box on failure); 1 loaded, 0 kept the previous song.
+int EngineLoadSongFile(const char* path);
 // Asks every voice buffer for 44,100 Hz 16-bit stereo (voice buffers keep their own).
 void EngineSetOutputFormat();
 // Rewinds to bar × meter_a × meter_b steps.
@@ -39,10 +42,30 @@ int32_t EngineGetPosition();
 void EnginePlay();
 // Master volume 0..127; 1 accepted, 0 refused (unchanged).
 int EngineSetVolume(int32_t level);
-// Releases the melody voices and stops the clock; drums play out.
+// Releases the melody voices and stops the clock; drums play out. Once it
+// returns no tick runs until the next EnginePlay.
 void EngineStop();
 // Frees the note pools and every voice buffer.
 void EngineEnd();
 
+// 1: the song repeats for ever, without fade or next song; 0: it fades after
+// its first pass. Takes effect at the next tick; works with or without a device.
+void EngineSetRepeatOne(int32_t on);
+int32_t EngineRepeatOne();
+
+// Where playback stands, read at one instant.
+struct EnginePlayState {
+  int32_t play_position;   // the step the next tick processes
+  int32_t loop_count;      // wraps since the last EnginePlay
+  int32_t master_volume;   // 0..127, lowered by the fade
+};
+EnginePlayState EngineGetPlayState();
+// Runs one tick now, as the clock would (tools that are their own clock). Nothing without a device.
+void EngineTick();
+
+// Joins the engine to the sound device: opening the device starts the engine,
+// closing it stops and ends it. The program and the tools call it once, before
+// OpenSoundDevice.
+void JoinEngineToSoundDevice();
 // Puts the engine back to its program-start state without a device (tests and tools).
 void ResetEngine();

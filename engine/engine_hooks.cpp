@@ -2,40 +2,49 @@
 
 #include "sound/drum_voice.h"
 #include "sound/melody_voice.h"
+#include "sound/voice_device.h"
+#include "sound/voices.h"
 
 EngineHooks SilentEngineHooks() {
   return {
-      [](int8_t, int8_t, uint8_t) { return 1; },
-      [](const char*, int) { return 1; },
-      [](uint8_t, int, int8_t, int) {},
-      [](uint8_t, int, int8_t, int) {},
-      [](uint8_t, int8_t) {},
-      [](int, int8_t) {},
-      [](uint8_t, int, int8_t) {},
-      [](uint8_t, int8_t) {},
-      [](int, int8_t) {},
-      [] {},
-      [] {},
+      .UseVoiceDevice = [](SoundDevice*) {},
+      .LoadWaveformTable = [] { return 1; },
+      .MakeMelodyInstrument = [](int8_t, int8_t, uint8_t) { return 1; },
+      .LoadDrumSample = [](const char*, int) { return 1; },
+      .ReleaseMelodyInstrument = [](int8_t) {},
+      .ReleaseDrumSample = [](int) {},
+      .SetVoiceBuffersFormat = [](const PcmFormat&) {},
+      .PlayMelodyNote = [](uint8_t, int, int8_t, int) {},
+      .PlayPizzicatoNote = [](uint8_t, int, int8_t, int) {},
+      .SetMelodyPan = [](uint8_t, int8_t) {},
+      .SetMelodyVolume = [](int, int8_t) {},
+      .PlayDrum = [](uint8_t, int, int8_t) {},
+      .SetDrumPan = [](uint8_t, int8_t) {},
+      .SetDrumVolume = [](int, int8_t) {},
+      .StepScanStrip = [] {},
+      .PlayNextSong = [] {},
   };
 }
 
-namespace {
-
-// The real voices; the strip and the next-song routine are joined by the shell.
 EngineHooks VoiceEngineHooks() {
-  EngineHooks hooks = SilentEngineHooks();
-  hooks.MakeMelodyInstrument = &MakeMelodyInstrument;
-  hooks.LoadDrumSample = &LoadDrumSample;
-  hooks.PlayMelodyNote = &PlayMelodyNote;
-  hooks.PlayPizzicatoNote = &PlayPizzicatoNote;
-  hooks.SetMelodyPan = &SetMelodyPan;
-  hooks.SetMelodyVolume = &SetMelodyVolume;
-  hooks.PlayDrum = &PlayDrum;
-  hooks.SetDrumPan = &SetDrumPan;
-  hooks.SetDrumVolume = &SetDrumVolume;
-  return hooks;
+  return {
+      .UseVoiceDevice = &UseVoiceDevice,
+      .LoadWaveformTable = &LoadWaveformTable,
+      .MakeMelodyInstrument = &MakeMelodyInstrument,
+      .LoadDrumSample = &LoadDrumSample,
+      .ReleaseMelodyInstrument = &ReleaseMelodyInstrument,
+      .ReleaseDrumSample = &ReleaseDrumSample,
+      .SetVoiceBuffersFormat = &SetVoiceBuffersFormat,
+      .PlayMelodyNote = &PlayMelodyNote,
+      .PlayPizzicatoNote = &PlayPizzicatoNote,
+      .SetMelodyPan = &SetMelodyPan,
+      .SetMelodyVolume = &SetMelodyVolume,
+      .PlayDrum = &PlayDrum,
+      .SetDrumPan = &SetDrumPan,
+      .SetDrumVolume = &SetDrumVolume,
+      .StepScanStrip = [] {},
+      .PlayNextSong = [] {},
+  };
 }
-
-}  // namespace
 
 EngineHooks engine_hooks = VoiceEngineHooks();

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/byte_order.h"
+
 constexpr int kTrackCount = 16;
 constexpr int kMelodyTrackCount = 8;
 constexpr int kDrumTrackCount = 8;
@@ -79,10 +81,3 @@ uint8_t ImageKey(const SongImage& image, int track, size_t i);
 uint8_t ImageDuration(const SongImage& image, int track, size_t i);
 uint8_t ImageVolumeLevel(const SongImage& image, int track, size_t i);
 uint8_t ImagePanIndex(const SongImage& image, int track, size_t i);
-
-// Little-endian readers.
-inline uint16_t ReadU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-inline uint32_t ReadU32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-inline int32_t ReadI32(const uint8_t* p) { return static_cast<int32_t>(ReadU32(p)); }

@@ -89,7 +89,7 @@ void RunTimer(std::shared_ptr<Timer> t) {
     uint64_t stamp;
     if (!WaitForTick(*t, start, k, &stamp)) return;
     clock_link::TickStampOnThisThread() = stamp;
-    t->callback(t->user);
+    t->callback(t->id, t->user);
     clock_link::TickStampOnThisThread() = 0;
     std::lock_guard<std::mutex> lock(t->lock);
     t->running = false;

@@ -24,7 +24,8 @@ int BeginTimerPeriod(uint32_t ms);
 // Ends a period begun with the same value; 1 accepted, 0 when none such is open.
 int EndTimerPeriod(uint32_t ms);
 
-using TimerCallback = void (*)(void* user);
+// The callback is given its own timer's id, so a callback can kill the timer it runs on.
+using TimerCallback = void (*)(uint32_t timer_id, void* user);
 // The first callback comes `delay_ms` after the start, then every `delay_ms`.
 // Returns the timer's id, never 0; 0 when refused.
 uint32_t StartPeriodicTimer(uint32_t delay_ms, uint32_t resolution_ms, TimerCallback callback,

@@ -42,7 +42,7 @@ void Fire(timers::Timer& t, uint64_t frame) {
     t.thread = std::this_thread::get_id();
   }
   clock_link::TickStampOnThisThread() = frame;
-  t.callback(t.user);
+  t.callback(t.id, t.user);
   clock_link::TickStampOnThisThread() = 0;
   std::lock_guard<std::mutex> lock(t.lock);
   t.running = false;

@@ -4,31 +4,22 @@
 
 #include <cstdio>
 
+#include "platform/byte_order.h"
 #include "platform/mixer_internal.h"
 
 namespace {
 
-void Put16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void Put32(uint8_t* p, uint32_t v) {
-  Put16(p, v & 0xFFFF);
-  Put16(p + 2, v >> 16);
-}
-
 void WriteHeader(SoundDevice* d, const PcmFormat& f) {
   uint8_t h[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16};
-  Put32(h + 4, 36 + d->wav_bytes);
-  Put16(h + 20, 1);
-  Put16(h + 22, f.channels);
-  Put32(h + 24, f.samples_per_sec);
-  Put32(h + 28, f.samples_per_sec * f.block_align);
-  Put16(h + 32, f.block_align);
-  Put16(h + 34, f.bits_per_sample);
+  WriteU32(h + 4, 36 + d->wav_bytes);
+  WriteU16(h + 20, 1);
+  WriteU16(h + 22, f.channels);
+  WriteU32(h + 24, f.samples_per_sec);
+  WriteU32(h + 28, f.samples_per_sec * f.block_align);
+  WriteU16(h + 32, f.block_align);
+  WriteU16(h + 34, f.bits_per_sample);
   h[36] = 'd', h[37] = 'a', h[38] = 't', h[39] = 'a';
-  Put32(h + 40, d->wav_bytes);
+  WriteU32(h + 40, d->wav_bytes);
   std::fseek(d->wav, 0, SEEK_SET);
   std::fwrite(h, 1, sizeof h, d->wav);
   std::fseek(d->wav, 0, SEEK_END);

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "editions/edition_profile.h"
-#include "engine/engine.h"
 #include "platform/resources.h"
 #include "sound/melody_voice.h"
 #include "sound/sample_resource.h"
+#include "sound/voice_device.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ bool Valid(int drum_track) { return drum_track >= 0 && drum_track < kDrumVoiceCo
 
 // The track's buffer when the device and the buffer exist.
 SoundBuffer* Playable(int drum_track) {
-  if (!engine_device.load() || !Valid(drum_track)) return nullptr;
+  if (!VoiceDevice() || !Valid(drum_track)) return nullptr;
   return drums[drum_track];
 }
 
@@ -24,21 +24,21 @@ int LoadDrumFromBytes(std::span<const uint8_t> bytes, int drum_track) {
   SampleView sample;
   if (!ReadSampleResource(bytes, sample)) return 0;   // the track keeps its sample
   ReleaseDrumSample(drum_track);
-  drums[drum_track] = MakeSampleBuffer(engine_device.load(), CurrentEdition().VoiceBufferFlags(), sample);
+  drums[drum_track] = MakeSampleBuffer(VoiceDevice(), CurrentEdition().VoiceBufferFlags(), sample);
   return drums[drum_track] ? 1 : 0;
 }
 
 }  // namespace
 
 int LoadDrumSample(const char* name, int drum_track) {
-  if (!engine_device.load() || !Valid(drum_track)) return 0;
+  if (!VoiceDevice() || !Valid(drum_track)) return 0;
   auto bytes = FindResource(name, "WAVE");
   if (!bytes) return 0;
   return LoadDrumFromBytes(*bytes, drum_track);
 }
 
 int LoadDrumSampleFile(const char* path, int drum_track) {
-  if (!engine_device.load() || !Valid(drum_track)) return 0;
+  if (!VoiceDevice() || !Valid(drum_track)) return 0;
   std::vector<uint8_t> bytes;
   if (!ReadSampleFile(path, bytes)) return 0;
   return LoadDrumFromBytes(bytes, drum_track);

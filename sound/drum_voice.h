@@ -2,7 +2,7 @@
 // Drum voices: each of the eight drum tracks sounds through one buffer holding
 // a recorded sample. A note rewinds it, sets its rate from the key and plays it once.
 //
-// Every operation does nothing without the engine's device (engine_device)
+// Every operation does nothing without the voices' device (sound/voice_device.h)
 // or when the drum track holds no buffer.
 // Thread contract: window thread or timer thread, under the engine lock.
 #include <cstdint>

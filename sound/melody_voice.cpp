@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "editions/edition_profile.h"
-#include "engine/engine.h"
 #include "platform/resources.h"
+#include "sound/voice_device.h"
 
 int8_t WaveformTable[kWaveformCount][kWaveformLength];
 
@@ -20,14 +20,13 @@ const PcmFormat MelodyBufferFormat = {1, 1, 22050, 22050, 1, 8, 0};
 
 namespace {
 
-constexpr int kMelodyTracks = 8;
 constexpr size_t kWaveformTableBytes = sizeof WaveformTable;
 
-SoundBuffer* banks[kMelodyTracks][kOctaveCount][2] = {};
-MelodyTrackState states[kMelodyTracks];
+SoundBuffer* banks[kMelodyVoiceCount][kOctaveCount][2] = {};
+MelodyTrackState states[kMelodyVoiceCount];
 
-bool HaveDevice() { return engine_device.load() != nullptr; }
-bool ValidTrack(int track) { return track >= 0 && track < kMelodyTracks; }
+bool HaveDevice() { return VoiceDevice() != nullptr; }
+bool ValidTrack(int track) { return track >= 0 && track < kMelodyVoiceCount; }
 
 // The bank buffer for `key` on the track's current copy; null for keys past the
 // eight octaves (96..254), which no bank holds.
@@ -90,7 +89,7 @@ int LoadWaveformTableFile(const char* path) {
 int MakeMelodyInstrument(int8_t track, int8_t waveform, uint8_t pizzicato) {
   if (!HaveDevice() || !ValidTrack(track) || waveform < 0 || waveform >= kWaveformCount) return 0;
   ReleaseMelodyInstrument(track);
-  SoundDevice* device = engine_device.load();
+  SoundDevice* device = VoiceDevice();
   const uint32_t flags = CurrentEdition().VoiceBufferFlags();
   for (int octave = 0; octave < kOctaveCount; ++octave) {
     const std::vector<uint8_t> image = BufferImage(waveform, OctaveTable[octave], pizzicato != 0);
@@ -194,7 +193,7 @@ SoundBuffer* MelodyBuffer(int track, int octave, int copy) {
 MelodyTrackState MelodyState(int track) { return ValidTrack(track) ? states[track] : MelodyTrackState{}; }
 
 void ResetMelodyVoices() {
-  for (int t = 0; t < kMelodyTracks; ++t) {
+  for (int t = 0; t < kMelodyVoiceCount; ++t) {
     for (auto& octave : banks[t])
       for (SoundBuffer*& b : octave) b = nullptr;
     states[t] = {};

@@ -6,12 +6,13 @@
 // The two copies alternate so a new note starts cleanly while the old one
 // finishes the cycle it is in. No sample data is computed while a song plays.
 //
-// Every operation does nothing without the engine's device (engine_device).
+// Every operation does nothing without the voices' device (sound/voice_device.h).
 // Thread contract: window thread or timer thread, under the engine lock.
 #include <cstdint>
 
 #include "platform/sound.h"
 
+constexpr int kMelodyVoiceCount = 8;
 constexpr int kWaveformCount = 100;
 constexpr int kWaveformLength = 256;
 constexpr int kOctaveCount = 8;

@@ -1,9 +1,10 @@
 #include "sound/sample_resource.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "engine/song_format.h"
+#include "platform/byte_order.h"
 
 bool ReadSampleResource(std::span<const uint8_t> bytes, SampleView& sample) {
   if (bytes.size() < kSampleHeaderBytes) return false;

@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "editions/edition_profile.h"
-#include "engine/engine.h"
 #include "platform/resources.h"
 #include "sound/sample_resource.h"
+#include "sound/voices.h"
+
+SoundDeviceHooks sound_device_hooks = {};
 
 namespace {
 
@@ -13,7 +15,9 @@ SoundDevice* device = nullptr;
 SoundBuffer* primary = nullptr;
 SoundBuffer* slots[kSampleSlotCount] = {};
 
-const PcmFormat kOutputFormat = {1, 2, 44100, 176400, 4, 16, 0};
+int StartEngine(SoundDevice* d) {
+  return sound_device_hooks.EngineStart ? sound_device_hooks.EngineStart(d) : (d != nullptr);
+}
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kSampleSlotCount; }
 SoundBuffer* Slot(int slot) { return ValidSlot(slot) ? slots[slot] : nullptr; }
@@ -35,29 +39,30 @@ int OpenSoundDevice(PlatformWindow* window) {
   const EditionProfile& edition = CurrentEdition();
   device = CreateSoundDevice();
   if (!device) {
-    EngineStart(nullptr);
+    StartEngine(nullptr);
     return 0;
   }
   SetCooperativeLevel(device, window, int(edition.cooperative_level));
   primary = CreateSoundBuffer(device, {edition.primary_buffer_caps, 0, nullptr});
   if (edition.has_keep_alive_sample)
     for (SoundBuffer*& s : slots) s = nullptr;
-  if (edition.output_format_44k && !SetSoundBufferFormat(primary, kOutputFormat)) return 0;
-  EngineStart(device);
+  if (edition.output_format_44k && !SetSoundBufferFormat(primary, OutputFormat)) return 0;
+  StartEngine(device);
   return 1;
 }
 
 void CloseSoundDevice() {
   if (!device) return;
-  EngineStop();
-  EngineEnd();
+  if (sound_device_hooks.EngineStop) sound_device_hooks.EngineStop();
+  if (sound_device_hooks.EngineEnd) sound_device_hooks.EngineEnd();
   for (SoundBuffer*& s : slots) {
     if (s) ReleaseSoundBuffer(s);
     s = nullptr;
   }
   if (primary) ReleaseSoundBuffer(primary);
   primary = nullptr;
-  ResetEngine();
+  ForgetVoices();
+  if (sound_device_hooks.ResetEngine) sound_device_hooks.ResetEngine();
   ReleaseSoundDevice(device);
   device = nullptr;
 }

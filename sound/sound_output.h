@@ -9,6 +9,20 @@
 
 constexpr int kSampleSlotCount = 8;
 
+// The output format of the 44 kHz edition: 44,100 Hz, 16-bit, stereo.
+inline constexpr PcmFormat OutputFormat = {1, 2, 44100, 176400, 4, 16, 0};
+
+// Where opening and closing the device reaches the song engine, which sits
+// above the sound layer; the engine installs them (JoinEngineToSoundDevice).
+// A member left null is skipped (the device then opens without an engine).
+struct SoundDeviceHooks {
+  int (*EngineStart)(SoundDevice* device);   // its result is OpenSoundDevice's
+  void (*EngineStop)();
+  void (*EngineEnd)();
+  void (*ResetEngine)();                     // after the device's voices are gone
+};
+extern SoundDeviceHooks sound_device_hooks;
+
 // Slot play modes.
 constexpr int kSlotLoop = -1;
 constexpr int kSlotStop = 0;

@@ -5,8 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/engine.h"
 #include "engine/sequencer.h"
-#include "shell/repeat_one.h"
 #include "tests/support/hook_recorder.h"
 #include "tests/support/song_builder.h"
 #include "tests/support/test_resources.h"
@@ -20,11 +20,11 @@ class SequencerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetEngineState();
-    repeat_one = 0;
+    EngineSetRepeatOne(0);
     song.ResetToDefaults();
   }
   void TearDown() override {
-    repeat_one = 0;
+    EngineSetRepeatOne(0);
     song.FreePools();
   }
 
@@ -38,7 +38,7 @@ class SequencerTest : public ::testing::Test {
   std::vector<std::string> TickThrough(int32_t step, const std::string& prefix) {
     std::vector<std::string> last;
     while (true) {
-      const int32_t processing = play_position;
+      const int32_t processing = sequencer.play_position;
       song.Tick();
       last = hooks.Take(prefix);
       if (processing == step) return last;
@@ -82,7 +82,7 @@ TEST_F(SequencerTest, NoteDurationsDecideTheReleaseStep) {
   for (Case& c : cases) {
     SetUp();
     Load(c.song.Loop(0, 100));
-    while (play_position < 10) song.Tick();
+    while (sequencer.play_position < 10) song.Tick();
     hooks.Take();
     EXPECT_EQ(Ticks(5, "PlayMelodyNote", " 0 1000"), c.melody_calls) << c.why;
   }
@@ -121,12 +121,12 @@ TEST_F(SequencerTest, ControlEventsStartNothing) {
            .Note(0, 30, 36, 1));
   for (int i = 0; i < 3; ++i) song.Tick();
   hooks.Take();
-  const int32_t left_before = steps_left[0];
+  const int32_t left_before = sequencer.steps_left[0];
   song.Tick();
   EXPECT_THAT(hooks.Take("Set"), ElementsAre("SetMelodyPan 0 0", "SetMelodyVolume 100 0"));
   EXPECT_THAT(hooks.Take("PlayMelodyNote"), IsEmpty());
-  EXPECT_EQ(steps_left[0], left_before - 1) << "a control event leaves the count running";
-  master_volume = 64;
+  EXPECT_EQ(sequencer.steps_left[0], left_before - 1) << "a control event leaves the count running";
+  sequencer.master_volume = 64;
   song.Tick();
   EXPECT_THAT(hooks.Take("SetMelodyVolume"), ElementsAre("SetMelodyVolume 50 0"));   // 100 × 64 / 127
 }
@@ -148,15 +148,15 @@ TEST_F(SequencerTest, SilencedTrackTakesControlButStartsNothing) {
   EXPECT_THAT(calls, ::testing::Not(::testing::Contains("PlayMelodyNote 36 -1 2 1000")));
   EXPECT_THAT(calls, ::testing::Contains("SetMelodyPan 2 2"));
   EXPECT_THAT(calls, ::testing::Not(::testing::Contains("PlayDrum 30 1 4")));
-  EXPECT_EQ(track_volume[12], 70);
+  EXPECT_EQ(sequencer.track_volume[12], 70);
 }
 
 TEST_F(SequencerTest, SeekLandsOnTheFirstEventAtOrAfterTheTarget) {
   Load(SongBuilder().Note(0, 16, 30, 1).Note(0, 20, 32, 1).Note(0, 24, 34, 1).Note(8, 0, 20, 0));
   song.Seek(20);
-  EXPECT_EQ(play_position, 20);
-  EXPECT_EQ(track_cursor[0]->position, 20);
-  EXPECT_EQ(track_cursor[8], nullptr);
+  EXPECT_EQ(sequencer.play_position, 20);
+  EXPECT_EQ(sequencer.track_cursor[0]->position, 20);
+  EXPECT_EQ(sequencer.track_cursor[8], nullptr);
   song.Tick();
   EXPECT_THAT(hooks.Take("PlayMelodyNote 32"), ElementsAre("PlayMelodyNote 32 -1 0 1000"));
 }
@@ -165,7 +165,7 @@ TEST_F(SequencerTest, SamePositionTwiceBlocksTheTrackUntilTheWrap) {
   Load(SongBuilder().Loop(0, 12).Note(0, 2, 30, 0).Note(0, 2, 31, 0).Note(0, 5, 32, 0).Note(1, 5, 40, 0));
   std::vector<std::string> starts;
   for (int i = 0; i < 24; ++i) {
-    const int32_t step = play_position;
+    const int32_t step = sequencer.play_position;
     song.Tick();
     for (const std::string& c : hooks.Take("PlayMelodyNote"))
       if (c.find(" -1 ") != std::string::npos) starts.push_back(std::to_string(step) + ": " + c);
@@ -178,57 +178,57 @@ TEST_F(SequencerTest, WrapRewindsCursorsToLoopBegin) {
   Load(SongBuilder().Loop(4, 8).Note(0, 1, 30, 0).Note(0, 4, 31, 0).Note(0, 6, 32, 0).Note(0, 8, 33, 0));
   std::vector<int32_t> steps;
   for (int i = 0; i < 12; ++i) {
-    steps.push_back(play_position);
+    steps.push_back(sequencer.play_position);
     song.Tick();
   }
   EXPECT_THAT(steps, ElementsAre(0, 1, 2, 3, 4, 5, 6, 7, 4, 5, 6, 7));
-  EXPECT_EQ(loop_count, 2);
-  EXPECT_EQ(track_cursor[0]->position, 4);
+  EXPECT_EQ(sequencer.loop_count, 2);
+  EXPECT_EQ(sequencer.track_cursor[0]->position, 4);
 }
 
 TEST_F(SequencerTest, LoopEndNotAboveLoopBeginWrapsEveryTick) {
   Load(SongBuilder().Loop(5, 3).Note(0, 5, 30, 0));
   std::vector<int32_t> steps;
   for (int i = 0; i < 6; ++i) {
-    steps.push_back(play_position);
+    steps.push_back(sequencer.play_position);
     song.Tick();
   }
   EXPECT_THAT(steps, ElementsAre(0, 1, 2, 5, 5, 5));
-  EXPECT_EQ(loop_count, 4);
+  EXPECT_EQ(sequencer.loop_count, 4);
   Load(SongBuilder().Loop(0, 0));
   song.Tick();
-  EXPECT_EQ(play_position, 0);   // step 0 runs at least once
+  EXPECT_EQ(sequencer.play_position, 0);   // step 0 runs at least once
 }
 
 TEST_F(SequencerTest, FadeRunsSixtyFourTicksThenAsksForTheNextSong) {
   Load(SongBuilder().Step(100).Loop(0, 16).Note(3, 0, 40, 255, 127));
   for (int i = 0; i < 16; ++i) song.Tick();
-  ASSERT_EQ(loop_count, 1);
-  EXPECT_EQ(master_volume, 127);
+  ASSERT_EQ(sequencer.loop_count, 1);
+  EXPECT_EQ(sequencer.master_volume, 127);
   std::vector<int32_t> levels;
   for (int i = 0; i < 63; ++i) {
     song.Tick();
-    levels.push_back(master_volume);
+    levels.push_back(sequencer.master_volume);
   }
   EXPECT_EQ(levels.front(), 125);
   EXPECT_EQ(levels.back(), 1);
   EXPECT_THAT(hooks.Take("PlayNextSong"), IsEmpty());
   song.Tick();
-  EXPECT_EQ(master_volume, 0);
+  EXPECT_EQ(sequencer.master_volume, 0);
   EXPECT_THAT(hooks.Take("PlayNextSong"), ElementsAre("PlayNextSong"));
 }
 
 TEST_F(SequencerTest, RepeatOneFreezesTheFadeAndClearingItResumes) {
   Load(SongBuilder().Loop(0, 4));
   for (int i = 0; i < 6; ++i) song.Tick();
-  EXPECT_EQ(master_volume, 123);
-  repeat_one = 1;
+  EXPECT_EQ(sequencer.master_volume, 123);
+  EngineSetRepeatOne(1);
   for (int i = 0; i < 200; ++i) song.Tick();
-  EXPECT_EQ(master_volume, 123);
+  EXPECT_EQ(sequencer.master_volume, 123);
   EXPECT_THAT(hooks.Take("PlayNextSong"), IsEmpty());
-  repeat_one = 0;
+  EngineSetRepeatOne(0);
   song.Tick();
-  EXPECT_EQ(master_volume, 121);
+  EXPECT_EQ(sequencer.master_volume, 121);
 }
 
 TEST_F(SequencerTest, NextSongLoadedInsideTheTickPlaysItsStepZeroInThatTick) {
@@ -238,8 +238,8 @@ TEST_F(SequencerTest, NextSongLoadedInsideTheTickPlaysItsStepZeroInThatTick) {
     // What the shell does: stop, load, rewind, play (fade and wrap count reset).
     ASSERT_EQ(song.LoadFromResource("next"), 1);
     song.Seek(0);
-    loop_count = 0;
-    master_volume = 127;
+    sequencer.loop_count = 0;
+    sequencer.master_volume = 127;
   };
   int ticks = 0;
   while (hooks.Take("PlayNextSong").empty()) {
@@ -247,10 +247,10 @@ TEST_F(SequencerTest, NextSongLoadedInsideTheTickPlaysItsStepZeroInThatTick) {
     ASSERT_LT(++ticks, 200);
   }
   // That tick went on after the load: step 0 of the new song played, and the position moved on.
-  EXPECT_EQ(play_position, 1);
-  EXPECT_EQ(loop_count, 0);
-  EXPECT_EQ(track_cursor[5], nullptr) << "step 0 of the new song was played in the same tick";
-  EXPECT_EQ(steps_left[5], 1);
+  EXPECT_EQ(sequencer.play_position, 1);
+  EXPECT_EQ(sequencer.loop_count, 0);
+  EXPECT_EQ(sequencer.track_cursor[5], nullptr) << "step 0 of the new song was played in the same tick";
+  EXPECT_EQ(sequencer.steps_left[5], 1);
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ TEST_F(SongLoaderTest, RefusedImagesLeaveThePreviousSongAndCursors) {
   resources.Add("good", "ZVO", SongBuilder().Step(77).Track(0, 9).Note(0, 3, 36, 1).Bytes());
   ASSERT_EQ(song.LoadFromResource("good"), 1);
   song.Seek(2);
-  NoteEvent* cursor = track_cursor[0];
+  NoteEvent* cursor = sequencer.track_cursor[0];
   hooks.Take();
   for (const BadImage& c : BadImages()) {
     resources.Add("bad", "ZVO", c.bytes);
@@ -161,8 +161,8 @@ TEST_F(SongLoaderTest, RefusedImagesLeaveThePreviousSongAndCursors) {
     EXPECT_EQ(song.step_ms, 77) << c.why;
     EXPECT_EQ(song.tracks[0].instrument, 9) << c.why;
     EXPECT_THAT(Events(0), ElementsAre("3:36:1:255:255")) << c.why;
-    EXPECT_EQ(track_cursor[0], cursor) << c.why;
-    EXPECT_EQ(play_position, 2) << c.why;
+    EXPECT_EQ(sequencer.track_cursor[0], cursor) << c.why;
+    EXPECT_EQ(sequencer.play_position, 2) << c.why;
   }
   EXPECT_EQ(song.LoadFromResource("no such song"), 0);
   EXPECT_THAT(hooks.Take(), ElementsAre()) << "a refused load must not touch the voices";

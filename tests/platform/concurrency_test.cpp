@@ -42,7 +42,7 @@ TEST(Concurrency, BufferOperationsFromManyThreadsWhileTheOutputRenders) {
   ASSERT_NE(d, nullptr);
   std::atomic<int> failures{0};
   // One thread as a timer would be, the others as the window thread.
-  auto tick = [](void* user) {
+  auto tick = [](uint32_t, void* user) {
     auto* dev = static_cast<SoundDevice*>(user);
     const PcmFormat f = Pcm(1, 16, 44100);
     SoundBuffer* b = CreateSoundBuffer(dev, BufferDescription{0x80E2, 200, &f});

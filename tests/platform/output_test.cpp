@@ -105,7 +105,7 @@ TEST(LiveClock, TicksCarryTheirFrameOnTheStepGrid) {
     std::atomic<int> count{0};
     uint64_t stamps[12];
   } s;
-  auto tick = [](void* user) {
+  auto tick = [](uint32_t, void* user) {
     auto* st = static_cast<State*>(user);
     const int n = st->count.load();
     if (n < 12) st->stamps[n] = clock_link::TickStampOnThisThread();
@@ -130,13 +130,13 @@ TEST(LiveClock, ATimerStartedInsideATickContinuesItsGrid) {
     std::atomic<uint32_t> first_id{0}, second_id{0};
     std::atomic<uint64_t> handover{0}, next{0};
   } s;
-  auto first = [](void* user) {
+  auto first = [](uint32_t, void* user) {
     auto* st = static_cast<State*>(user);
     while (st->first_id.load() == 0) std::this_thread::yield();
     if (st->handover.load() != 0) return;
     st->handover = clock_link::TickStampOnThisThread();
     KillPeriodicTimer(st->first_id.load());
-    st->second_id = StartPeriodicTimer(9, 10, +[](void* u) {
+    st->second_id = StartPeriodicTimer(9, 10, +[](uint32_t, void* u) {
       auto* inner = static_cast<State*>(u);
       if (inner->next.load() == 0) inner->next = clock_link::TickStampOnThisThread();
     }, st);
@@ -163,7 +163,7 @@ TEST(AudioOutputsDeathTest, ExitWithARunningClockAndDeviceIsClean) {
         SoundDevice* d = CreateSoundDevice();
         const PcmFormat f = Pcm(1, 8, 22050);
         static SoundBuffer* b = CreateSoundBuffer(d, BufferDescription{0x80E2, 100, &f});
-        StartPeriodicTimer(1, 1, [](void*) { PlaySoundBuffer(b, 0); }, nullptr);
+        StartPeriodicTimer(1, 1, [](uint32_t, void*) { PlaySoundBuffer(b, 0); }, nullptr);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::exit(3);
       },

@@ -34,7 +34,7 @@ TEST(TimerPeriods, EndPairsOnlyWithAnOpenBeginOfTheSameValue) {
 }
 
 TEST(Timer, RefusesBadArgumentsAndUnknownIds) {
-  auto nothing = [](void*) {};
+  auto nothing = [](uint32_t, void*) {};
   EXPECT_EQ(StartPeriodicTimer(0, 10, nothing, nullptr), 0u);
   EXPECT_EQ(StartPeriodicTimer(10, 10, nullptr, nullptr), 0u);
   EXPECT_EQ(KillPeriodicTimer(0), 0);
@@ -69,7 +69,7 @@ TEST(Timer, KillFromInsideItsOwnCallbackReturnsAtOnce) {
     std::atomic<uint32_t> id{0};
     std::atomic<int> kill_result{-1};
   } s;
-  auto callback = [](void* user) {
+  auto callback = [](uint32_t, void* user) {
     auto* st = static_cast<State*>(user);
     while (st->id.load() == 0) std::this_thread::yield();
     st->kill_result = KillPeriodicTimer(st->id.load());
@@ -93,7 +93,7 @@ TEST(Timer, NoCallbackRunsAfterAKillFromAnotherThread) {
   };
   for (int round = 0; round < 20; ++round) {
     State s;
-    auto callback = [](void* user) {
+    auto callback = [](uint32_t, void* user) {
       auto* st = static_cast<State*>(user);
       if (st->killed) st->late = true;
       std::this_thread::sleep_for(1ms);  // let the kill land inside a callback now and then
@@ -116,7 +116,7 @@ TEST(Timer, TicksFollowAbsoluteDeadlines) {
     Ticks ticks;
     std::chrono::steady_clock::time_point at[41];
   } s;
-  auto callback = [](void* user) {
+  auto callback = [](uint32_t, void* user) {
     auto* st = static_cast<State*>(user);
     int n;
     {

@@ -33,7 +33,7 @@ struct Clicker {
   uint32_t id = 0;
   int kill_after = -1;
   int kill_result = -1;
-  static void Tick(void* user) {
+  static void Tick(uint32_t, void* user) {
     auto* c = static_cast<Clicker*>(user);
     c->frames.push_back(RenderedAudioFrames());
     StopSoundBuffer(c->click);
@@ -96,7 +96,7 @@ struct Song {
   SoundBuffer* voice;
   SoundBuffer* drum;
   int tick = 0;
-  static void Tick(void* user) {
+  static void Tick(uint32_t, void* user) {
     auto* s = static_cast<Song*>(user);
     ++s->tick;
     SetSoundBufferFrequency(s->voice, 8000 + 997 * (s->tick % 40));

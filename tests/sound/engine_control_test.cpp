@@ -12,7 +12,6 @@
 #include "engine/engine_hooks.h"
 #include "engine/sequencer.h"
 #include "platform/audio_output.h"
-#include "shell/repeat_one.h"
 #include "sound/sound_output.h"
 #include "tests/support/song_builder.h"
 #include "tests/support/sound_fixture.h"
@@ -25,12 +24,12 @@ class EngineControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_hooks_ = engine_hooks;
-    repeat_one = 0;
+    EngineSetRepeatOne(0);
   }
   void TearDown() override {
     EngineStop();
     engine_hooks = saved_hooks_;
-    repeat_one = 0;
+    EngineSetRepeatOne(0);
   }
   void Open() { ASSERT_EQ(OpenSoundDevice(nullptr), 1); }
   void AddSong(const std::string& name, const SongBuilder& b) { sound.resources.Add(name, "ZVO", b.Bytes()); }
@@ -47,9 +46,9 @@ TEST_F(EngineControlTest, WithoutADeviceEveryOperationIsANoOp) {
   EngineLoadSong("a");
   EngineSetBar(3);
   EXPECT_EQ(EngineGetPosition(), 0);
-  master_volume = 5;
+  sequencer.master_volume = 5;
   EnginePlay();
-  EXPECT_EQ(master_volume, 127) << "play resets the fade even without a device";
+  EXPECT_EQ(sequencer.master_volume, 127) << "play resets the fade even without a device";
   EXPECT_EQ(timer_id.load(), 0u);
   EXPECT_EQ(EngineSetVolume(64), 0);
   EngineStop();
@@ -75,12 +74,12 @@ TEST_F(EngineControlTest, SetBarVolumeAndPosition) {
   EXPECT_EQ(EngineGetPosition(), 24);
   EngineSetBar(0x7FFFFFFF);   // far past any song: clamped, not overflowed
   EXPECT_EQ(EngineGetPosition(), 0x7FFFFFFF);
-  master_volume = 100;
+  sequencer.master_volume = 100;
   EXPECT_EQ(EngineSetVolume(128), 0);
   EXPECT_EQ(EngineSetVolume(-1), 0);
-  EXPECT_EQ(master_volume, 100);
+  EXPECT_EQ(sequencer.master_volume, 100);
   EXPECT_EQ(EngineSetVolume(64), 1);
-  EXPECT_EQ(master_volume, 64);
+  EXPECT_EQ(sequencer.master_volume, 64);
 }
 
 TEST_F(EngineControlTest, StopThenPlayResumesAtTheNextStepWithTheFadeReset) {
@@ -90,15 +89,15 @@ TEST_F(EngineControlTest, StopThenPlayResumesAtTheNextStepWithTheFadeReset) {
   EngineSetBar(0);
   EnginePlay();
   sound.Render(44100 * 50 * 6 / 1000 + 10);   // six ticks: one wrap, fade begun
-  EXPECT_EQ(loop_count, 1);
-  EXPECT_LT(master_volume, 127);
+  EXPECT_EQ(sequencer.loop_count, 1);
+  EXPECT_LT(sequencer.master_volume, 127);
   EngineStop();
   const int32_t stopped_at = EngineGetPosition();
   sound.Render(44100);
   EXPECT_EQ(EngineGetPosition(), stopped_at) << "no tick after stop";
   EnginePlay();
-  EXPECT_EQ(master_volume, 127);
-  EXPECT_EQ(loop_count, 0);
+  EXPECT_EQ(sequencer.master_volume, 127);
+  EXPECT_EQ(sequencer.loop_count, 0);
   sound.Render(44100 * 50 / 1000 + 5);
   EXPECT_EQ(EngineGetPosition(), (stopped_at + 1) % 4);
 }
@@ -186,7 +185,7 @@ TEST_F(EngineControlTest, NoteOnsetsFallOnTheStepGridAndTheFadeEndsInTheNextSong
   ASSERT_EQ(next_song_requests, 1);
   const double fade_end = (16 + 64) * 125 * 44.1;
   EXPECT_NEAR(double(next_song_frame - int64_t(start)), fade_end, 1.0);
-  EXPECT_EQ(master_volume, 0);
+  EXPECT_EQ(sequencer.master_volume, 0);
   // Two steps before the request the note plays at about a tenth of its level in the first pass.
   const int full = Peak(sound_out, size_t(8 * 125 * 44.1), 4000);
   const int faded = Peak(sound_out, size_t(fade_end - 2 * 5512.5), 4000);

@@ -19,6 +19,9 @@
 namespace {
 
 std::atomic<int> handovers{0};
+std::atomic<int> ticks{0};   // every tick steps the strip
+
+void CountTick() { ticks.fetch_add(1); }
 
 // What the shell does at the end of a fade, on the timer thread.
 void NextSongOnTimerThread() {
@@ -46,6 +49,7 @@ TEST(EngineThreadsTest, WindowCommandsAndHandoversFromInsideTicksNeitherRaceNorD
   sound.resources.Add("b", "ZVO", SongBuilder().Step(3).Loop(0, 2).Note(1, 0, 52, 0, 100).Bytes());
   const EngineHooks saved = engine_hooks;
   engine_hooks.PlayNextSong = &NextSongOnTimerThread;
+  engine_hooks.StepScanStrip = &CountTick;
   handovers = 0;
 
   PlayFrom("a");
@@ -58,9 +62,11 @@ TEST(EngineThreadsTest, WindowCommandsAndHandoversFromInsideTicksNeitherRaceNorD
     EngineGetPosition();
   }
   EngineStop();
-  const int32_t stopped_at = EngineGetPosition();
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  EXPECT_EQ(EngineGetPosition(), stopped_at) << "no tick after the stop";
+  const int ticks_at_stop = ticks.load();
+  // Thirty steps of either song: a clock left running would tick in them.
+  std::this_thread::sleep_for(std::chrono::milliseconds(90));
+  EXPECT_EQ(ticks.load(), ticks_at_stop) << "no tick after the stop";
+  EXPECT_GT(ticks_at_stop, 40);
   engine_hooks = saved;
 }
 

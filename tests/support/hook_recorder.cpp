@@ -21,27 +21,32 @@ std::string Line(const char* name, Args... args) {
 HookRecorder::HookRecorder() : saved_(engine_hooks) {
   active = this;
   calls.clear();
-  engine_hooks = {
-      [](int8_t t, int8_t w, uint8_t p) {
-        Record(Line("MakeMelodyInstrument", int(t), int(w), int(p)));
-        return (w >= 0 && w <= 99) ? active->make_result : 0;
-      },
-      [](const char* name, int d) {
-        Record(std::string("LoadDrumSample ") + name + " " + std::to_string(d));
-        return active->load_drum_result;
-      },
-      [](uint8_t k, int m, int8_t t, int tune) { Record(Line("PlayMelodyNote", int(k), m, int(t), tune)); },
-      [](uint8_t k, int m, int8_t t, int tune) { Record(Line("PlayPizzicatoNote", int(k), m, int(t), tune)); },
-      [](uint8_t p, int8_t t) { Record(Line("SetMelodyPan", int(p), int(t))); },
-      [](int v, int8_t t) { Record(Line("SetMelodyVolume", v, int(t))); },
-      [](uint8_t k, int m, int8_t d) { Record(Line("PlayDrum", int(k), m, int(d))); },
-      [](uint8_t p, int8_t d) { Record(Line("SetDrumPan", int(p), int(d))); },
-      [](int v, int8_t d) { Record(Line("SetDrumVolume", v, int(d))); },
-      [] { Record("StepScanStrip"); },
-      [] {
-        Record("PlayNextSong");
-        if (active->on_next_song) active->on_next_song();
-      },
+  engine_hooks = SilentEngineHooks();
+  engine_hooks.MakeMelodyInstrument = [](int8_t t, int8_t w, uint8_t p) {
+    Record(Line("MakeMelodyInstrument", int(t), int(w), int(p)));
+    return (w >= 0 && w <= 99) ? active->make_result : 0;
+  };
+  engine_hooks.LoadDrumSample = [](const char* name, int d) {
+    Record(std::string("LoadDrumSample ") + name + " " + std::to_string(d));
+    return active->load_drum_result;
+  };
+  engine_hooks.ReleaseMelodyInstrument = [](int8_t t) { Record(Line("ReleaseMelodyInstrument", int(t))); };
+  engine_hooks.ReleaseDrumSample = [](int d) { Record(Line("ReleaseDrumSample", d)); };
+  engine_hooks.PlayMelodyNote = [](uint8_t k, int m, int8_t t, int tune) {
+    Record(Line("PlayMelodyNote", int(k), m, int(t), tune));
+  };
+  engine_hooks.PlayPizzicatoNote = [](uint8_t k, int m, int8_t t, int tune) {
+    Record(Line("PlayPizzicatoNote", int(k), m, int(t), tune));
+  };
+  engine_hooks.SetMelodyPan = [](uint8_t p, int8_t t) { Record(Line("SetMelodyPan", int(p), int(t))); };
+  engine_hooks.SetMelodyVolume = [](int v, int8_t t) { Record(Line("SetMelodyVolume", v, int(t))); };
+  engine_hooks.PlayDrum = [](uint8_t k, int m, int8_t d) { Record(Line("PlayDrum", int(k), m, int(d))); };
+  engine_hooks.SetDrumPan = [](uint8_t p, int8_t d) { Record(Line("SetDrumPan", int(p), int(d))); };
+  engine_hooks.SetDrumVolume = [](int v, int8_t d) { Record(Line("SetDrumVolume", v, int(d))); };
+  engine_hooks.StepScanStrip = [] { Record("StepScanStrip"); };
+  engine_hooks.PlayNextSong = [] {
+    Record("PlayNextSong");
+    if (active->on_next_song) active->on_next_song();
   };
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Records the engine's calls into the voices, the strip and the shell as
 // readable lines, e.g. "PlayMelodyNote 40 -1 0 1000", so a test compares
-// what a tick did with what it should have done.
+// what a tick did with what it should have done. The voice device, the
+// waveform table and the buffer formats are silent and not recorded.
 #include <functional>
 #include <string>
 #include <vector>

@@ -24,6 +24,7 @@ void Listen(const SoundBuffer* buffer, SoundBufferOp op, int32_t value, void*) {
 
 SoundFixture::SoundFixture(const char* edition) {
   SelectEdition(*FindEditionProfile(edition));
+  JoinEngineToSoundDevice();
   UseAudioOutput(AudioOutputKind::pulled);
   UseVirtualClock(true);
   resources.Add("WAVEDATA", "WAVE", SineWaveformTable());

@@ -45,7 +45,7 @@ struct Song {
   SoundBuffer* click;
   SoundBuffer* others[7];
   bool unstamped = false;
-  static void Tick(void* user) {
+  static void Tick(uint32_t, void* user) {
     auto* s = static_cast<Song*>(user);
     if (s->unstamped) clock_link::TickStampOnThisThread() = 0;
     StopSoundBuffer(s->click);

@@ -10,11 +10,9 @@
 
 #include "engine/engine.h"
 #include "engine/engine_hooks.h"
-#include "engine/sequencer.h"
 #include "platform/audio_output.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/virtual_clock.h"
-#include "shell/repeat_one.h"
 #include "sound/sound_output.h"
 #include "tools/zvo/zvo_commands.h"
 #include "tools/zvo/zvo_session.h"
@@ -36,8 +34,8 @@ struct Position {
 };
 
 Position ReadPosition() {
-  std::lock_guard lock(EngineLock());
-  return {play_position, loop_count + 1, master_volume};
+  const EnginePlayState s = EngineGetPlayState();
+  return {s.play_position, s.loop_count + 1, s.master_volume};
 }
 
 }  // namespace
@@ -45,7 +43,7 @@ Position ReadPosition() {
 int RunPlay(std::span<char* const> args) {
   ZvoOptions options;
   if (!ParseZvoOptions(args, options)) return 2;
-  repeat_one = TakeFlag(options.rest, "--repeat-one") ? 1 : 0;
+  EngineSetRepeatOne(TakeFlag(options.rest, "--repeat-one") ? 1 : 0);
   if (!options.rest.empty()) options.song_path = options.rest[0];
   std::vector<uint8_t> bytes;
   SongImage image;

@@ -14,7 +14,6 @@
 #include "engine/engine_hooks.h"
 #include "platform/audio_output.h"
 #include "platform/virtual_clock.h"
-#include "shell/repeat_one.h"
 #include "sound/sound_output.h"
 #include "tools/zvo/zvo_commands.h"
 #include "tools/zvo/zvo_session.h"
@@ -124,14 +123,14 @@ int RunRender(std::span<char* const> args) {
   std::string out;
   RenderLength length;
   const bool all = TakeFlag(options.rest, "--all");
-  repeat_one = TakeFlag(options.rest, "--repeat-one") ? 1 : 0;
+  EngineSetRepeatOne(TakeFlag(options.rest, "--repeat-one") ? 1 : 0);
   if (!TakeOption(options.rest, "-o", out) || !ParseLength(options.rest, length)) {
     std::fprintf(stderr, "usage: zvo render SONG -o OUT.wav [--seconds S | --passes N] [--repeat-one]\n"
                          "       zvo render --all -o DIR [--edition NAME]\n");
     return 2;
   }
   // A song that repeats for ever gets two passes unless told otherwise.
-  if (repeat_one && length.seconds < 0 && length.passes < 0) length.passes = 2;
+  if (EngineRepeatOne() && length.seconds < 0 && length.passes < 0) length.passes = 2;
   if (!all) {
     if (!options.rest.empty()) options.song_path = options.rest[0];
     return RenderOne(options, out, length);

@@ -6,7 +6,6 @@
 #include "editions/edition_profile.h"
 #include "editions/edition_resources.h"
 #include "engine/engine.h"
-#include "engine/sequencer.h"
 #include "platform/resources.h"
 #include "sound/sound_output.h"
 #include "tools/zvo/zvo_commands.h"
@@ -85,21 +84,20 @@ bool ReadZvoSong(const ZvoOptions& options, std::vector<uint8_t>& bytes, SongIma
 
 bool StartZvoSong(const ZvoOptions& options) {
   SelectZvoEdition(options);
+  JoinEngineToSoundDevice();
   if (!OpenSoundDevice(nullptr) || !engine_device.load()) {
     std::fprintf(stderr, "zvo: the sound device of edition %s did not start\n", options.edition.c_str());
     return false;
   }
-  int loaded;
-  {
-    std::lock_guard lock(EngineLock());
-    loaded = options.song_resource.empty() ? song.LoadFromFile(options.song_path.c_str())
-                                           : song.LoadFromResource(options.song_resource.c_str());
+  // A resource was read and checked by ReadZvoSong before; a file is checked by its loader.
+  if (options.song_resource.empty()) {
+    if (!EngineLoadSongFile(options.song_path.c_str())) {
+      std::fprintf(stderr, "zvo: %s: the song did not load\n", ZvoSongName(options).c_str());
+      return false;
+    }
+  } else {
+    EngineLoadSong(options.song_resource.c_str());
   }
-  if (!loaded) {
-    std::fprintf(stderr, "zvo: %s: the song did not load\n", ZvoSongName(options).c_str());
-    return false;
-  }
-  if (CurrentEdition().output_format_44k) EngineSetOutputFormat();
   EngineSetBar(0);
   EnginePlay();
   return true;

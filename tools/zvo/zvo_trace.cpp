@@ -7,10 +7,8 @@
 
 #include "engine/engine.h"
 #include "engine/engine_hooks.h"
-#include "engine/sequencer.h"
 #include "platform/audio_output.h"
 #include "platform/virtual_clock.h"
-#include "shell/repeat_one.h"
 #include "sound/sound_output.h"
 #include "sound/voice_trace.h"
 #include "tools/zvo/zvo_commands.h"
@@ -50,7 +48,7 @@ int RunTrace(std::span<char* const> args) {
       return 2;
     }
   }
-  repeat_one = TakeFlag(options.rest, "--repeat-one") ? 1 : 0;
+  EngineSetRepeatOne(TakeFlag(options.rest, "--repeat-one") ? 1 : 0);
   if (!options.rest.empty()) options.song_path = options.rest[0];
   std::vector<uint8_t> bytes;
   SongImage image;
@@ -63,9 +61,8 @@ int RunTrace(std::span<char* const> args) {
   if (!StartZvoSong(options)) return 1;
   ListenToSoundBuffers(&PrintOperation, nullptr);
   for (long tick = 0; tick < max_ticks && !next_song_requested; ++tick) {
-    std::lock_guard lock(EngineLock());
     current_tick = tick;
-    song.Tick();
+    EngineTick();
     current_tick = -1;
   }
   ListenToSoundBuffers(nullptr, nullptr);

@@ -1,0 +1,18 @@
+#pragma once
+// Little-endian integers in byte buffers, as every file and resource format here stores them.
+#include <cstdint>
+
+inline uint16_t ReadU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+inline uint32_t ReadU32(const uint8_t* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+inline int32_t ReadI32(const uint8_t* p) { return static_cast<int32_t>(ReadU32(p)); }
+
+inline void WriteU16(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+inline void WriteU32(uint8_t* p, uint32_t v) {
+  WriteU16(p, v & 0xFFFF);
+  WriteU16(p + 2, v >> 16);
+}

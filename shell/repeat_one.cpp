@@ -1,3 +1,0 @@
-#include "shell/repeat_one.h"
-
-std::atomic<int32_t> repeat_one{0};
