@@ -1,11 +1,14 @@
 // Devices and their outputs: which output a new device uses, the primary
-// buffer's output format, the real-time thread of the null output and the
-// hand-over to an installed audio device backend.
+// buffer's output format, the WAV file, the real-time thread of the null
+// output and the hand-over to an installed audio device backend. Every
+// output renders through the mixer's MixDevice, then does its own step.
 #include "platform/audio_output.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -15,12 +18,31 @@
 
 namespace {
 
+// A device and where its mix goes.
+struct Output {
+  SoundDevice* device = nullptr;
+  AudioOutputKind kind = AudioOutputKind::pulled;
+  std::string wav_path;
+  WavFile wav;       // wav_file: written by the renderer
+  bool live = false;  // device, null_output: pulled by a thread of its own; callers' side only
+};
+
 std::mutex settings_lock;  // guards the settings below
 AudioOutputKind output_kind = AudioOutputKind::device;
 std::string wav_path;
 const AudioDeviceBackend* backend = nullptr;
-PcmFormat last_format = mixer::DefaultOutputFormat();
-std::vector<SoundDevice*> devices;  // guarded by RenderLock; the last one renders
+PcmFormat last_format = DefaultOutputFormat();
+
+// Guarded by RenderLock; the last one renders.
+std::vector<std::unique_ptr<Output>>& outputs = *new std::vector<std::unique_ptr<Output>>;
+
+Output* CurrentOutputLocked() { return outputs.empty() ? nullptr : outputs.back().get(); }
+
+Output* OutputOfLocked(const SoundDevice* d) {
+  for (auto& o : outputs)
+    if (o->device == d) return o.get();
+  return nullptr;
+}
 
 // The null output's thread: renders in real time against absolute deadlines.
 struct NullOutput {
@@ -28,7 +50,7 @@ struct NullOutput {
   std::atomic<bool> stop{false};
 } null_output;
 std::atomic<bool> live_device_open{false};  // a device or null output is pulling
-std::atomic<SoundDevice*> live_device{nullptr};  // the device whose output pulls
+std::atomic<Output*> live_output{nullptr};  // the output that pulls
 
 void RunNullOutput() {
   std::vector<uint8_t> scratch;
@@ -36,7 +58,7 @@ void RunNullOutput() {
   uint64_t frames = 0;
   while (!null_output.stop.load(std::memory_order_acquire)) {
     PcmFormat f;
-    if (!GetAudioOutputFormat(&f)) f = mixer::DefaultOutputFormat();
+    if (!GetAudioOutputFormat(&f)) f = DefaultOutputFormat();
     const uint32_t n = LiveBlockFrames(f.samples_per_sec);
     scratch.resize(static_cast<size_t>(n) * f.block_align);
     RenderAudio(scratch.data(), n);
@@ -45,20 +67,20 @@ void RunNullOutput() {
   }
 }
 
-bool IsLive(const SoundDevice* d) {
-  return d->output == AudioOutputKind::device || d->output == AudioOutputKind::null_output;
+bool IsLive(const Output* o) {
+  return o->kind == AudioOutputKind::device || o->kind == AudioOutputKind::null_output;
 }
 
-void StopLive(SoundDevice* d);
+void StopLive(Output* o);
 
 // Starts the output pulling; 1 on success. Caller thread.
-int StartLive(SoundDevice* d, const PcmFormat& f) {
-  if (!IsLive(d)) return 1;
+int StartLive(Output* o, const PcmFormat& f) {
+  if (!IsLive(o)) return 1;
   if (live_device_open.exchange(true)) return 0;  // one live output at a time
-  if (d->output == AudioOutputKind::null_output) {
+  if (o->kind == AudioOutputKind::null_output) {
     null_output.stop = false;
     null_output.thread = std::thread(RunNullOutput);
-  } else if (d->output == AudioOutputKind::device) {
+  } else {
     const AudioDeviceBackend* b;
     {
       std::lock_guard<std::mutex> lock(settings_lock);
@@ -69,24 +91,24 @@ int StartLive(SoundDevice* d, const PcmFormat& f) {
       return 0;
     }
   }
-  d->live = true;
-  live_device = d;
+  o->live = true;
+  live_output = o;
   // The program never releases its device: stop the pulling thread before
   // static destruction, or it would run on into destroyed state.
   static const int at_exit = std::atexit([] {
-    if (SoundDevice* live = live_device.exchange(nullptr)) StopLive(live);
+    if (Output* live = live_output.exchange(nullptr)) StopLive(live);
   });
   (void)at_exit;
-  clock_link::SetLiveClockRate(f.samples_per_sec, d->rendered.load());
+  clock_link::SetLiveClockRate(f.samples_per_sec, o->device->rendered.load());
   return 1;
 }
 
 // Stops the output pulling; no RenderAudio of it runs afterwards. Caller thread.
-void StopLive(SoundDevice* d) {
-  if (!IsLive(d) || !d->live) return;
-  d->live = false;
-  live_device = nullptr;
-  if (d->output == AudioOutputKind::null_output) {
+void StopLive(Output* o) {
+  if (!IsLive(o) || !o->live) return;
+  o->live = false;
+  live_output = nullptr;
+  if (o->kind == AudioOutputKind::null_output) {
     null_output.stop = true;
     null_output.thread.join();
   } else {
@@ -97,44 +119,19 @@ void StopLive(SoundDevice* d) {
   live_device_open = false;
 }
 
-SoundDevice* NewDevice(AudioOutputKind kind, const std::string& path) {
-  auto* d = new SoundDevice;
-  d->output = kind;
-  d->wav_path = path;
-  d->format = mixer::DefaultOutputFormat();
-  d->queue.resize(mixer::kQueueCapacity);
-  d->active.reset(new SoundBuffer*[mixer::kMaxBuffers]);
-  return d;
+// The render lock, unless this thread already holds it (a tick inside RenderAudio).
+std::unique_lock<std::mutex> LockRenderUnlessHeld() {
+  std::unique_lock<std::mutex> render(mixer::RenderLock(), std::defer_lock);
+  if (!mixer::HoldingRenderLockOnThisThread()) render.lock();
+  return render;
 }
-
-// Frees every buffer, block and queued operation of a device no one renders.
-void FreeDevice(SoundDevice* d) {
-  {
-    std::lock_guard<std::mutex> lock(d->lock);
-    for (; d->queue_size > 0; --d->queue_size, d->queue_head = (d->queue_head + 1) % mixer::kQueueCapacity)
-      mixer::ApplyOpLocked(d, d->queue[d->queue_head]);
-  }
-  std::vector<const mixer::SampleBlock*> blocks;
-  std::vector<SoundBuffer*> buffers(d->active.get(), d->active.get() + d->active_count);
-  buffers.insert(buffers.end(), d->retired_buffers.begin(), d->retired_buffers.end());
-  blocks.assign(d->retired_blocks.begin(), d->retired_blocks.end());
-  mixer::DeleteRetired(blocks, buffers);
-  CloseWav(d);
-  delete d;
-}
-
-}  // namespace
-
-namespace mixer {
-
-PcmFormat DefaultOutputFormat() { return PcmFormat{1, 2, 22050, 44100, 2, 8, 0}; }
 
 PcmFormat LastOutputFormat() {
   std::lock_guard<std::mutex> lock(settings_lock);
   return last_format;
 }
 
-}  // namespace mixer
+}  // namespace
 
 void UseAudioOutput(AudioOutputKind kind, const char* path) {
   std::lock_guard<std::mutex> lock(settings_lock);
@@ -152,48 +149,53 @@ void InstallAudioDeviceBackend(const AudioDeviceBackend* b) {
   backend = b;
 }
 
-uint32_t LiveBlockFrames(uint32_t samples_per_sec) {
-  uint32_t n = 16;
-  while (n * 2 <= samples_per_sec * 6 / 1000) n *= 2;
-  return n;
-}
+uint32_t LiveBlockFrames(uint32_t samples_per_sec) { return clock_link::LiveBlockFrames(samples_per_sec); }
 
 SoundDevice* CreateSoundDevice() {
-  AudioOutputKind kind;
-  std::string path;
+  auto o = std::make_unique<Output>();
   {
     std::lock_guard<std::mutex> lock(settings_lock);
-    kind = output_kind;
-    path = wav_path;
-    last_format = mixer::DefaultOutputFormat();
+    o->kind = output_kind;
+    o->wav_path = wav_path;
+    last_format = DefaultOutputFormat();
   }
-  if (kind == AudioOutputKind::none) return nullptr;
-  SoundDevice* d = NewDevice(kind, path);
-  if (kind == AudioOutputKind::wav_file && !OpenWav(d)) {
-    FreeDevice(d);
+  if (o->kind == AudioOutputKind::none) return nullptr;
+  o->device = mixer::NewDevice();
+  if (o->kind == AudioOutputKind::wav_file && !OpenWav(o->wav, o->wav_path, o->device->format)) {
+    mixer::FreeDevice(o->device);
     return nullptr;
   }
+  Output* added = o.get();
   {
     std::lock_guard<std::mutex> render(mixer::RenderLock());
-    devices.push_back(d);
-    mixer::CurrentDeviceLocked() = d;
+    outputs.push_back(std::move(o));
   }
-  if (!StartLive(d, d->format)) {
+  if (!StartLive(added, added->device->format)) {
+    SoundDevice* d = added->device;
     ReleaseSoundDevice(d);
     return nullptr;
   }
-  return d;
+  return added->device;
 }
 
 void ReleaseSoundDevice(SoundDevice* d) {
   if (d == nullptr) return;
-  StopLive(d);
+  Output* o;
   {
     std::lock_guard<std::mutex> render(mixer::RenderLock());
-    devices.erase(std::remove(devices.begin(), devices.end(), d), devices.end());
-    mixer::CurrentDeviceLocked() = devices.empty() ? nullptr : devices.back();
+    o = OutputOfLocked(d);
   }
-  FreeDevice(d);
+  if (o == nullptr) return;
+  StopLive(o);   // waits for the pulling thread's pass, which takes the render lock
+  std::unique_ptr<Output> gone;
+  {
+    std::lock_guard<std::mutex> render(mixer::RenderLock());
+    auto it = std::find_if(outputs.begin(), outputs.end(), [&](auto& p) { return p.get() == o; });
+    gone = std::move(*it);
+    outputs.erase(it);
+  }
+  CloseWav(gone->wav);
+  mixer::FreeDevice(d);
 }
 
 int SetSoundBufferFormat(SoundBuffer* buffer, const PcmFormat& format) {
@@ -203,8 +205,13 @@ int SetSoundBufferFormat(SoundBuffer* buffer, const PcmFormat& format) {
   f.avg_bytes_per_sec = f.samples_per_sec * f.block_align;
   if (!mixer::IsValidFormat(f) || f.samples_per_sec < 4000) return 0;
   SoundDevice* d = buffer->device;
-  const bool live = d->live;
-  if (live) StopLive(d);
+  Output* o;
+  {
+    auto render = LockRenderUnlessHeld();
+    o = OutputOfLocked(d);
+  }
+  const bool live = o != nullptr && o->live;
+  if (live) StopLive(o);
   {
     std::lock_guard<std::mutex> lock(d->lock);
     d->format = f;
@@ -214,38 +221,45 @@ int SetSoundBufferFormat(SoundBuffer* buffer, const PcmFormat& format) {
     std::lock_guard<std::mutex> lock(settings_lock);
     last_format = f;
   }
-  if (live && !StartLive(d, f)) return 0;
+  if (live && !StartLive(o, f)) return 0;
   return 1;
 }
 
-namespace {
-
-// The render lock, unless this thread already holds it (a tick inside RenderAudio).
-std::unique_lock<std::mutex> LockRenderUnlessHeld() {
-  std::unique_lock<std::mutex> render(mixer::RenderLock(), std::defer_lock);
-  if (!mixer::HoldingRenderLockOnThisThread()) render.lock();
-  return render;
+uint32_t RenderAudio(void* out, uint32_t frames) {
+  std::lock_guard<std::mutex> render(mixer::RenderLock());
+  Output* o = CurrentOutputLocked();
+  if (o == nullptr) {
+    const PcmFormat f = LastOutputFormat();
+    std::memset(out, f.bits_per_sample == 8 ? 128 : 0, static_cast<size_t>(frames) * f.block_align);
+    return frames;
+  }
+  mixer::HoldingRenderLockOnThisThread() = true;
+  const auto when = std::chrono::steady_clock::now();
+  const uint64_t first = o->device->rendered.load(std::memory_order_relaxed);
+  const PcmFormat format = mixer::MixDevice(o->device, out, frames);
+  if (o->kind == AudioOutputKind::wav_file) AppendWav(o->wav, out, frames * format.block_align, format);
+  if (IsLive(o)) clock_link::NoteLiveRender(first, when);
+  mixer::HoldingRenderLockOnThisThread() = false;
+  return frames;
 }
-
-}  // namespace
 
 int GetAudioOutputFormat(PcmFormat* format) {
   auto render = LockRenderUnlessHeld();
-  SoundDevice* d = mixer::CurrentDeviceLocked();
-  if (d == nullptr) return 0;
-  std::lock_guard<std::mutex> lock(d->lock);
-  *format = d->format;
+  Output* o = CurrentOutputLocked();
+  if (o == nullptr) return 0;
+  std::lock_guard<std::mutex> lock(o->device->lock);
+  *format = o->device->format;
   return 1;
 }
 
 uint64_t RenderedAudioFrames() {
   auto render = LockRenderUnlessHeld();
-  SoundDevice* d = mixer::CurrentDeviceLocked();
-  return d == nullptr ? 0 : d->rendered.load(std::memory_order_relaxed);
+  Output* o = CurrentOutputLocked();
+  return o == nullptr ? 0 : o->device->rendered.load(std::memory_order_relaxed);
 }
 
 uint64_t LateAudioOperations() {
   auto render = LockRenderUnlessHeld();
-  SoundDevice* d = mixer::CurrentDeviceLocked();
-  return d == nullptr ? 0 : d->late_ops.load(std::memory_order_relaxed);
+  Output* o = CurrentOutputLocked();
+  return o == nullptr ? 0 : o->device->late_ops.load(std::memory_order_relaxed);
 }

@@ -4,7 +4,6 @@
 
 #include <mutex>
 
-#include "platform/audio_output.h"
 
 namespace clock_link {
 namespace {
@@ -40,6 +39,12 @@ bool LiveClock(uint32_t* rate, uint64_t* frame, std::chrono::steady_clock::time_
   *frame = live_frame;
   *when = live_when;
   return live_rate != 0;
+}
+
+uint32_t LiveBlockFrames(uint32_t rate) {
+  uint32_t n = 16;
+  while (n * 2 <= rate * 6 / 1000) n *= 2;
+  return n;
 }
 
 // One block may be mixed just before the tick wakes and one more is queued

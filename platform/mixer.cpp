@@ -1,24 +1,19 @@
 // The renderer: applies queued operations at their frames, fires virtual
 // ticks, mixes every playing voice into float accumulators in stretches that
-// contain no loop seam, then quantises once into the output format.
+// contain no loop seam, then quantises once into the output format. It knows
+// no outputs: they call MixDevice and then do their own step.
 #include <algorithm>
 #include <cstring>
 
 #include "platform/clock_link.h"
 #include "platform/mixer_internal.h"
 #include "platform/mixer_kernels.h"
-#include "platform/wav_writer.h"
 
 namespace mixer {
 
 std::mutex& RenderLock() {
   static std::mutex lock;
   return lock;
-}
-
-SoundDevice*& CurrentDeviceLocked() {
-  static SoundDevice* device = nullptr;
-  return device;
 }
 
 SoundDevice*& RenderingDeviceOnThisThread() {
@@ -211,31 +206,21 @@ void TakeFormat(SoundDevice* d, PcmFormat* format) {
 
 }  // namespace
 
-uint32_t RenderAudio(void* out, uint32_t frames) {
-  std::lock_guard<std::mutex> render(mixer::RenderLock());
-  SoundDevice* d = mixer::CurrentDeviceLocked();
-  if (d == nullptr) {
-    const PcmFormat f = mixer::LastOutputFormat();
-    std::memset(out, f.bits_per_sample == 8 ? 128 : 0, static_cast<size_t>(frames) * f.block_align);
-    return frames;
-  }
-  mixer::HoldingRenderLockOnThisThread() = true;
-  const auto when = std::chrono::steady_clock::now();
-  const uint64_t first = d->rendered.load(std::memory_order_relaxed);
+namespace mixer {
+
+PcmFormat MixDevice(SoundDevice* d, void* out, uint32_t frames) {
   PcmFormat format;
   TakeFormat(d, &format);
   const QuantiseKernel quantise = FindQuantiser(format.channels, format.bits_per_sample);
   auto* bytes = static_cast<uint8_t*>(out);
   for (uint32_t done = 0; done < frames;) {
-    const uint32_t n = std::min(frames - done, mixer::kBlockFrames);
+    const uint32_t n = std::min(frames - done, kBlockFrames);
     MixBlock(d, n, format.samples_per_sec);
     quantise(d->left, d->right, n, bytes + static_cast<size_t>(done) * format.block_align);
     done += n;
   }
   PublishAll(d);
-  if (d->output == AudioOutputKind::wav_file) AppendWav(d, out, frames * format.block_align);
-  if (d->output == AudioOutputKind::device || d->output == AudioOutputKind::null_output)
-    clock_link::NoteLiveRender(first, when);
-  mixer::HoldingRenderLockOnThisThread() = false;
-  return frames;
+  return format;
 }
+
+}  // namespace mixer

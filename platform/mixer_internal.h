@@ -4,14 +4,11 @@
 // between them. Callers never touch render-side state; the renderer applies
 // each queued operation at its stamp, the output frame it is due.
 #include <atomic>
-#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <vector>
 
-#include "platform/audio_output.h"
 #include "platform/sound.h"
 
 namespace mixer {
@@ -86,10 +83,7 @@ struct SoundBuffer {
 };
 
 struct SoundDevice {
-  AudioOutputKind output = AudioOutputKind::pulled;
-  std::string wav_path;
   int cooperative_level = kCooperativeNormal;
-  bool live = false;  // its output pulls on a thread of its own; callers' side only
   std::mutex lock;  // short sections only: queue, caller state, retired objects, format
   PcmFormat format{};  // output format; guarded by lock
   uint32_t format_changes = 0;  // guarded by lock
@@ -107,8 +101,6 @@ struct SoundDevice {
   std::unique_ptr<SoundBuffer*[]> active;
   uint32_t active_count = 0;
   uint32_t render_format_changes = 0;
-  FILE* wav = nullptr;            // wav_file output
-  uint32_t wav_bytes = 0;         // data bytes written so far
   std::atomic<uint64_t> rendered{0};  // output frames rendered; written by the renderer
   std::atomic<uint64_t> late_ops{0};  // timed operations applied after their frame
   alignas(32) float left[mixer::kBlockFrames + 8];
@@ -134,15 +126,18 @@ void GainsFor(int32_t volume, int32_t pan, float* left, float* right);
 // True for a PCM format this mixer takes (1-2 channels, 8/16 bits, 100-200,000 Hz).
 bool IsValidFormat(const PcmFormat& format);
 
+// Mixes `frames` frames of the device into `out` in its output format, which
+// it returns: queued operations and virtual ticks at their frames, every
+// playing voice, one quantisation. Rendering thread, render lock held.
+PcmFormat MixDevice(SoundDevice* device, void* out, uint32_t frames);
+// A new device with no buffers, in the default output format. Any thread.
+SoundDevice* NewDevice();
+// Frees every buffer, block and queued operation of a device no one renders. Any thread.
+void FreeDevice(SoundDevice* device);
+
 // The one lock that a rendering pass holds from start to end. Callers take it
 // only when they must wait for the renderer (device release, a full queue).
 std::mutex& RenderLock();
-// The device RenderAudio renders; guarded by RenderLock.
-SoundDevice*& CurrentDeviceLocked();
-// The output format of the newest device (the default before any): silence without a device. Any thread.
-PcmFormat LastOutputFormat();
-// The platform's default output: 22,050 Hz, 8-bit, stereo.
-PcmFormat DefaultOutputFormat();
 // True on the thread inside RenderAudio (its lock is held there).
 bool& HoldingRenderLockOnThisThread();
 // The device whose tick callbacks run on this thread inside RenderAudio, or null.

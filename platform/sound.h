@@ -59,6 +59,10 @@ struct BufferDescription {
   const PcmFormat* format;
 };
 
+// The output format of a new device, until SetSoundBufferFormat on its
+// primary buffer: 22,050 Hz, 8-bit, stereo. Any thread.
+PcmFormat DefaultOutputFormat();
+
 // The device on the output chosen by UseAudioOutput; null when none can be opened.
 SoundDevice* CreateSoundDevice();
 // Keeps the level (kCooperativeNormal or kCooperativeExclusive); 1 accepted.

@@ -192,3 +192,30 @@ int GetSoundBufferState(const SoundBuffer* buffer, SoundBufferState* state) {
 const uint8_t* SoundBufferData(const SoundBuffer* buffer) {
   return buffer == nullptr || buffer->primary ? nullptr : buffer->data.data();
 }
+
+PcmFormat DefaultOutputFormat() { return PcmFormat{1, 2, 22050, 44100, 2, 8, 0}; }
+
+namespace mixer {
+
+SoundDevice* NewDevice() {
+  auto* d = new SoundDevice;
+  d->format = DefaultOutputFormat();
+  d->queue.resize(kQueueCapacity);
+  d->active.reset(new SoundBuffer*[kMaxBuffers]);
+  return d;
+}
+
+void FreeDevice(SoundDevice* d) {
+  {
+    std::lock_guard<std::mutex> lock(d->lock);
+    for (; d->queue_size > 0; --d->queue_size, d->queue_head = (d->queue_head + 1) % kQueueCapacity)
+      ApplyOpLocked(d, d->queue[d->queue_head]);
+  }
+  std::vector<const SampleBlock*> blocks(d->retired_blocks.begin(), d->retired_blocks.end());
+  std::vector<SoundBuffer*> buffers(d->active.get(), d->active.get() + d->active_count);
+  buffers.insert(buffers.end(), d->retired_buffers.begin(), d->retired_buffers.end());
+  DeleteRetired(blocks, buffers);
+  delete d;
+}
+
+}  // namespace mixer

@@ -103,7 +103,7 @@ void ChooseClock(Timer& t) {
   PcmFormat format;
   if (VirtualClockInUse()) {
     t.virtual_clock = true;
-    t.rate = GetAudioOutputFormat(&format) ? format.samples_per_sec : 22050;
+    t.rate = GetAudioOutputFormat(&format) ? format.samples_per_sec : DefaultOutputFormat().samples_per_sec;
     t.origin = RenderedAudioFrames();
     return;
   }

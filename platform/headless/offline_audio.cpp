@@ -17,7 +17,7 @@ void LeaveOfflineAudio() {
 }
 
 std::vector<uint8_t> RenderOfflineFrames(uint32_t frames) {
-  PcmFormat f{1, 2, 22050, 44100, 2, 8, 0};
+  PcmFormat f = DefaultOutputFormat();
   GetAudioOutputFormat(&f);
   std::vector<uint8_t> bytes(static_cast<size_t>(frames) * f.block_align);
   RenderAudio(bytes.data(), frames);
@@ -25,7 +25,7 @@ std::vector<uint8_t> RenderOfflineFrames(uint32_t frames) {
 }
 
 std::vector<uint8_t> RenderOfflineMilliseconds(uint32_t ms) {
-  PcmFormat f{1, 2, 22050, 44100, 2, 8, 0};
+  PcmFormat f = DefaultOutputFormat();
   GetAudioOutputFormat(&f);
   return RenderOfflineFrames(static_cast<uint32_t>(uint64_t{ms} * f.samples_per_sec / 1000));
 }
