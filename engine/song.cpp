@@ -10,11 +10,6 @@
 #include "platform/message_box.h"
 #include "platform/resources.h"
 
-const char* const DrumNameTable[kDrumNameCount] = {
-    "Bass01", "Bass02", "Snare01", "Snare02", "Tom01", "HiClose",
-    "HiOpen", "Crash",  "Per01",   "Per02",   "Bass03", "Tom02",
-};
-
 namespace {
 
 NoteEvent* AllocateWithNew(uint16_t capacity) { return new (std::nothrow) NoteEvent[capacity]; }
@@ -33,7 +28,7 @@ void SetNotePoolAllocator(NotePoolAllocator allocator) {
 
 void Song::ResetToDefaults() {
   reserved_flag = 0;
-  note_capacity = 4096;
+  note_capacity = kNoteCapacity;
   meter_b = 4;
   meter_a = 4;
   step_ms = 128;

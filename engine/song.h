@@ -39,9 +39,6 @@ constexpr uint32_t SETTING_FINE_TUNE = 0x10;
 constexpr uint32_t SETTING_INSTRUMENT = 0x20;
 constexpr uint32_t SETTING_PIZZICATO = 0x40;
 
-// Drum sample resource names, indexed by a drum track's instrument.
-extern const char* const DrumNameTable[kDrumNameCount];
-
 class Song {
  public:
   Song() = default;

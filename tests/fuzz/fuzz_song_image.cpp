@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "engine/song_format.h"
-#include "tools/songlang/song_data.h"
+#include "engine/song_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
   SongImage image;
-  if (!ReadSongImage(bytes, 4096, image)) {
+  if (!ReadSongImage(bytes, kNoteCapacity, image)) {
     unsigned sum = 0;
     for (int t = 0; t < kTrackCount; ++t)
       for (size_t i = 0; i < image.tracks[t].note_count; ++i)

@@ -1,16 +1,8 @@
 #include "tests/support/song_builder.h"
 
-namespace {
+#include <algorithm>
 
-void Put16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(uint8_t(v));
-  out.push_back(uint8_t(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, int32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(uint8_t(uint32_t(v) >> (8 * i)));
-}
-
-}  // namespace
+#include "engine/song_format.h"
 
 SongBuilder::SongBuilder() = default;
 
@@ -42,25 +34,26 @@ SongBuilder& SongBuilder::ClaimNoteCount(int track, uint16_t count) {
 }
 
 std::vector<uint8_t> SongBuilder::Bytes() const {
-  std::vector<uint8_t> out(magic_.begin(), magic_.end());
-  out.resize(6);
-  Put16(out, step_ms_);
-  out.push_back(meter_a_);
-  out.push_back(meter_b_);
-  Put32(out, loop_begin_);
-  Put32(out, loop_end_);
-  for (const TrackData& t : tracks_) {
-    Put16(out, t.fine_tune);
-    out.push_back(t.instrument);
-    out.push_back(t.pizzicato);
-    Put16(out, uint16_t(t.claimed >= 0 ? t.claimed : int(t.events.size())));
+  SongData song;
+  song.step_ms = step_ms_;
+  song.meter_a = meter_a_;
+  song.meter_b = meter_b_;
+  song.loop_begin = loop_begin_;
+  song.loop_end = loop_end_;
+  for (int t = 0; t < kTrackCount; ++t) {
+    const TrackData& from = tracks_[t];
+    SongTrackData& to = song.tracks[t];
+    to.fine_tune = from.fine_tune;
+    to.instrument = from.instrument;
+    to.pizzicato = from.pizzicato;
+    for (const BuiltEvent& e : from.events)
+      to.events.push_back({e.position, e.key, e.duration, e.volume_level, e.pan_index});
   }
-  for (const TrackData& t : tracks_) {
-    for (const BuiltEvent& e : t.events) Put32(out, e.position);
-    for (const BuiltEvent& e : t.events) out.push_back(e.key);
-    for (const BuiltEvent& e : t.events) out.push_back(e.duration);
-    for (const BuiltEvent& e : t.events) out.push_back(e.volume_level);
-    for (const BuiltEvent& e : t.events) out.push_back(e.pan_index);
-  }
+  std::vector<uint8_t> out = EncodeSong(song);
+  // What the format cannot say on its own: any magic, counts that lie.
+  std::fill_n(out.begin(), kMagicBytes, 0);
+  std::copy_n(magic_.begin(), std::min(magic_.size(), kMagicBytes), out.begin());
+  for (int t = 0; t < kTrackCount; ++t)
+    if (tracks_[t].claimed >= 0) WriteU16(&out[18 + kTrackInfoBytes * t + 4], uint16_t(tracks_[t].claimed));
   return out;
 }

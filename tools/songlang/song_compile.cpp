@@ -182,7 +182,7 @@ bool Compiler::TrackOption(const std::vector<Word>& words, size_t& i, PendingTra
   } else if (w.text == "drum") {
     if (melody) return Fail(w, "'drum' is for drum tracks 8 to 15; melody tracks take 'wave <n>'");
     if (i >= words.size()) return Fail(w, "expected a drum name after 'drum'");
-    const int d = DrumInstrumentByName(words[i].text);
+    const int d = DrumNameIndex(words[i].text);
     if (d < 0) return Fail(words[i], "expected a drum name: bass01, bass02, snare01, snare02, tom01, "
                                      "hiclose, hiopen, crash, per01, per02, bass03 or tom02");
     ++i;

@@ -7,6 +7,14 @@
 
 namespace {
 
+// Drum names as song texts write them: "bass01".
+std::string LowerCase(std::string_view name) {
+  std::string out(name);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return out;
+}
+
 constexpr int kTokensPerLine = 16;
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
@@ -70,7 +78,7 @@ class TrackPrinter {
     out_ += "\ntrack " + std::to_string(number_);
     const int inst = track_.instrument;
     if (!Drums() && inst <= 99) out_ += " wave " + std::to_string(inst);
-    else if (Drums() && DrumInstrumentName(inst)) out_ += std::string(" drum ") + DrumInstrumentName(inst);
+    else if (Drums() && inst < kDrumNameCount) out_ += " drum " + LowerCase(DrumNameTable[inst]);
     else out_ += " instrument " + std::to_string(inst);
     if (track_.fine_tune != 1000) out_ += " tune " + std::to_string(track_.fine_tune);
     if (track_.pizzicato == 1) out_ += " pizzicato";

@@ -102,8 +102,8 @@ class TrackPlayer {
       return Fail(t, "the event lies outside the steps a song can hold");
     if (!track_.events.empty() && !placed_ && cursor_ <= track_.events.back().position)
       return Fail(t, "this event is not after the previous one; use '@' to place it on purpose");
-    if (track_.events.size() >= kMaxTrackEvents)
-      return Fail(t, "a track holds at most 4096 events");
+    if (track_.events.size() >= kNoteCapacity)
+      return Fail(t, "a track holds at most " + std::to_string(kNoteCapacity) + " events");
     int64_t len = default_length_;
     int gate = -1;
     if (!Suffixes(i, end, len, gate)) return false;

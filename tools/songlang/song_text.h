@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/songlang/song_data.h"
+#include "engine/song_format.h"
 
 // Where a compile stopped: 1-based line and column, and what was expected.
 struct SongTextError {

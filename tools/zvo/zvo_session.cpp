@@ -74,7 +74,7 @@ bool ReadZvoSong(const ZvoOptions& options, std::vector<uint8_t>& bytes, SongIma
     }
     bytes.assign(found->begin(), found->end());
   }
-  SongFormatError e = ReadSongImage(bytes, 4096, image);
+  SongFormatError e = ReadSongImage(bytes, kNoteCapacity, image);
   if (e) {
     std::fprintf(stderr, "zvo: %s: not a usable song: %s (byte %zu)\n", name.c_str(), e.message, e.offset);
     return false;
