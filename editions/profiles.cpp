@@ -2,26 +2,15 @@
 // catalogues come from content/catalogues/<edition>.txt.
 #include <array>
 #include <atomic>
+#include <string_view>
 
 #include "editions/edition_profile.h"
 
-#define PLINKAT_CATALOGUE(sym) extern const SongCatalogue catalogue_##sym;
-PLINKAT_CATALOGUE(2001_09_29)
-PLINKAT_CATALOGUE(2001_12_09)
-PLINKAT_CATALOGUE(2002_01_20)
-PLINKAT_CATALOGUE(2002_02_14)
-PLINKAT_CATALOGUE(2002_06_06)
-PLINKAT_CATALOGUE(2002_07_01)
-PLINKAT_CATALOGUE(2002_07_05)
-PLINKAT_CATALOGUE(2002_07_08)
-PLINKAT_CATALOGUE(2002_07_20)
-PLINKAT_CATALOGUE(2002_10_24)
-PLINKAT_CATALOGUE(2003_02_09a)
-PLINKAT_CATALOGUE(2003_02_09b)
-PLINKAT_CATALOGUE(2003_02_09c)
-PLINKAT_CATALOGUE(2004_12_07)
-PLINKAT_CATALOGUE(2004_12_14)
-#undef PLINKAT_CATALOGUE
+// The editions the build makes (PLINKAT_EDITIONS in CMakeLists.txt, in
+// order): their catalogues, and the names the profiles below must carry.
+#define PLINKAT_EDITION(sym, name) extern const SongCatalogue catalogue_##sym;
+#include "edition_list.inc"
+#undef PLINKAT_EDITION
 
 namespace {
 
@@ -77,6 +66,21 @@ constexpr EditionProfile kProfiles[] = {
 };
 
 constexpr size_t kEditionCount = std::size(kProfiles);
+
+constexpr std::string_view kBuiltEditions[] = {
+#define PLINKAT_EDITION(sym, name) name,
+#include "edition_list.inc"
+#undef PLINKAT_EDITION
+};
+
+constexpr bool ProfilesMatchTheBuild() {
+  if (std::size(kBuiltEditions) != kEditionCount) return false;
+  for (size_t i = 0; i < kEditionCount; ++i)
+    if (kBuiltEditions[i] != kProfiles[i].edition_name) return false;
+  return std::string_view(kNewestEditionName) == kProfiles[kEditionCount - 1].edition_name;
+}
+static_assert(ProfilesMatchTheBuild(),
+              "every edition the build makes needs a profile here, in the same order, the newest last");
 
 constexpr std::array<const EditionProfile*, kEditionCount> kProfilePointers = [] {
   std::array<const EditionProfile*, kEditionCount> p{};

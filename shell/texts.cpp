@@ -14,4 +14,5 @@ const char kMenuSongs[] = "曲選択";
 const char kMenuSongs1[] = "曲選択１";
 const char kMenuSongs2[] = "曲選択２";
 const char kMenuVersion[] = "@";
+const char kMenuPlaceholder[] = "dummy";
 const char kNoteSign[] = "♪";

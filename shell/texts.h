@@ -16,4 +16,5 @@ extern const char kMenuSongs[];         // "曲選択"
 extern const char kMenuSongs1[];        // "曲選択１"
 extern const char kMenuSongs2[];        // "曲選択２"
 extern const char kMenuVersion[];       // "@"
+extern const char kMenuPlaceholder[];   // "dummy", a song menu's item until the songs replace it
 extern const char kNoteSign[];          // "♪", which begins every song title

@@ -1,5 +1,9 @@
-// Texts here are compiled to Shift-JIS, as the program shows them.
+// The texts and ids are the shell's own, so the menu the program builds and
+// the commands it handles cannot drift apart.
 #include "tools/menu/menu_template.h"
+
+#include "shell/command_ids.h"
+#include "shell/texts.h"
 
 namespace {
 
@@ -10,31 +14,31 @@ void Item(std::string& out, int id, const char* text) {
 void Popup(std::string& out, const char* text) { out += std::string("popup\t") + text + "\n"; }
 
 void TwoSongMenus(std::string& out, bool volume) {
-  Popup(out, "アプリｹｰション");
-  Item(out, 40007, "■再生");
-  Item(out, 40009, "一曲だけ繰り返し");
-  if (volume) Item(out, 40066, "ボリューム");
+  Popup(out, kMenuApplication);
+  Item(out, IDM_PLAY, kMenuPlaySquare);
+  Item(out, IDM_REPEAT_ONE, kMenuRepeatOne);
+  if (volume) Item(out, IDM_VOLUME, kMenuVolume);
   out += "separator\n";
-  Item(out, 40001, "終了");
+  Item(out, IDM_QUIT, kMenuQuit);
   out += "end\n";
-  Popup(out, "曲選択１");
-  Item(out, 40062, "dummy");
+  Popup(out, kMenuSongs1);
+  Item(out, IDM_SONGMENU1_DUMMY, kMenuPlaceholder);
   out += "end\n";
-  Popup(out, "曲選択２");
-  Item(out, 40064, "dummy");
+  Popup(out, kMenuSongs2);
+  Item(out, IDM_SONGMENU2_DUMMY, kMenuPlaceholder);
   out += "end\n";
-  Item(out, 40003, "@");
+  Item(out, IDM_VERSION, kMenuVersion);
 }
 
 void OneSongMenu(std::string& out) {
-  Item(out, 40007, "□演奏");
-  Popup(out, "曲選択");
-  Item(out, 40017, "dummy");
+  Item(out, IDM_PLAY, kMenuPlayBox);
+  Popup(out, kMenuSongs);
+  Item(out, IDM_SONGMENU_DUMMY, kMenuPlaceholder);
   out += "separator\n";
-  Item(out, 40009, "一曲だけ");
+  Item(out, IDM_REPEAT_ONE, kMenuRepeatOneShort);
   out += "end\n";
-  Item(out, 40001, "終了");
-  Item(out, 40003, "@");
+  Item(out, IDM_QUIT, kMenuQuit);
+  Item(out, IDM_VERSION, kMenuVersion);
 }
 
 }  // namespace
