@@ -226,7 +226,7 @@ int SetSoundBufferFormat(SoundBuffer* buffer, const PcmFormat& format) {
 }
 
 uint32_t RenderAudio(void* out, uint32_t frames) {
-  std::lock_guard<std::mutex> render(mixer::RenderLock());
+  auto render = mixer::LockForRender(mixer::RenderLock());
   Output* o = CurrentOutputLocked();
   if (o == nullptr) {
     const PcmFormat f = LastOutputFormat();
@@ -263,3 +263,5 @@ uint64_t LateAudioOperations() {
   Output* o = CurrentOutputLocked();
   return o == nullptr ? 0 : o->device->late_ops.load(std::memory_order_relaxed);
 }
+
+uint64_t TakeLongestAudioWait() { return mixer::TakeLongestRenderWait(); }

@@ -42,6 +42,11 @@ uint64_t RenderedAudioFrames();
 // tick ran later than the lead allows (0 on a healthy run). Any thread.
 uint64_t LateAudioOperations();
 
+// The longest the rendering thread waited for a lock a caller held (render
+// lock or device lock) since the last call, in ns; then counting starts
+// again. The figure behind the waits stated in platform/sound.h. Any thread.
+uint64_t TakeLongestAudioWait();
+
 // A live audio device that pulls through RenderAudio from a thread of its own.
 struct AudioDeviceBackend {
   // Opens the device in `format`, pulling `block_frames` frames per call; 1 on success.

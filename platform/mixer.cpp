@@ -3,6 +3,8 @@
 // contain no loop seam, then quantises once into the output format. It knows
 // no outputs: they call MixDevice and then do their own step.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 
 #include "platform/clock_link.h"
@@ -20,6 +22,28 @@ SoundDevice*& RenderingDeviceOnThisThread() {
   thread_local SoundDevice* device = nullptr;
   return device;
 }
+
+namespace {
+
+std::atomic<uint64_t> longest_render_wait_ns{0};
+
+}  // namespace
+
+std::unique_lock<std::mutex> LockForRender(std::mutex& m) {
+  std::unique_lock<std::mutex> lock(m, std::try_to_lock);
+  if (lock.owns_lock()) return lock;
+  // Held by a caller: wait, and note how long (only this slow path reads the clock).
+  const auto start = std::chrono::steady_clock::now();
+  lock.lock();
+  const auto ns = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::chrono::steady_clock::now() - start).count());
+  uint64_t seen = longest_render_wait_ns.load(std::memory_order_relaxed);
+  while (ns > seen && !longest_render_wait_ns.compare_exchange_weak(seen, ns, std::memory_order_relaxed)) {
+  }
+  return lock;
+}
+
+uint64_t TakeLongestRenderWait() { return longest_render_wait_ns.exchange(0, std::memory_order_relaxed); }
 
 bool& HoldingRenderLockOnThisThread() {
   thread_local bool holding = false;
@@ -142,7 +166,7 @@ void MixOneVoice(MixVoice& v, float* left, float* right, uint32_t frames) {
 // Applies queued operations due at or before `frame`; returns the next stamp
 // still waiting, or UINT64_MAX. Rendering thread.
 uint64_t ApplyDueOps(SoundDevice* d, uint64_t frame) {
-  std::lock_guard<std::mutex> lock(d->lock);
+  auto lock = mixer::LockForRender(d->lock);
   while (d->queue_size > 0) {
     const mixer::Op& op = d->queue[d->queue_head];
     if (op.stamp > frame) return op.stamp;
@@ -188,13 +212,13 @@ void MixBlock(SoundDevice* d, uint32_t frames, uint32_t rate) {
 }
 
 void PublishAll(SoundDevice* d) {
-  std::lock_guard<std::mutex> lock(d->lock);
+  auto lock = mixer::LockForRender(d->lock);
   for (uint32_t i = 0; i < d->active_count; ++i) PublishLocked(d->active[i]);
 }
 
 // A new output format: every voice's step follows the new rate.
 void TakeFormat(SoundDevice* d, PcmFormat* format) {
-  std::lock_guard<std::mutex> lock(d->lock);
+  auto lock = mixer::LockForRender(d->lock);
   *format = d->format;
   if (d->render_format_changes == d->format_changes) return;
   d->render_format_changes = d->format_changes;

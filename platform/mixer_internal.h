@@ -138,6 +138,10 @@ void FreeDevice(SoundDevice* device);
 // The one lock that a rendering pass holds from start to end. Callers take it
 // only when they must wait for the renderer (device release, a full queue).
 std::mutex& RenderLock();
+// Takes `lock` on the rendering thread; a wait for a caller who holds it is timed.
+std::unique_lock<std::mutex> LockForRender(std::mutex& lock);
+// The longest such wait since the last call, in ns; then starts again from 0. Any thread.
+uint64_t TakeLongestRenderWait();
 // True on the thread inside RenderAudio (its lock is held there).
 bool& HoldingRenderLockOnThisThread();
 // The device whose tick callbacks run on this thread inside RenderAudio, or null.
