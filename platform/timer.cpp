@@ -7,6 +7,7 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -34,6 +35,15 @@ struct Registry {
 };
 Registry& registry = *new Registry;
 
+struct TestClock {
+  std::mutex lock;  // guards now
+  Clock::time_point now{};
+  std::atomic<bool> in_use{false};
+};
+TestClock& test_clock = *new TestClock;
+
+Clock::time_point NowFor(const Timer& t) { return t.test_clock ? timers::TestTimerClockNow() : Clock::now(); }
+
 // When tick k of a synced timer is due, from the newest pass of the output;
 // *stamp is the frame its operations apply at. False when the output is gone.
 bool SyncedDeadline(const Timer& t, uint64_t k, Clock::time_point* due, uint64_t* stamp) {
@@ -53,7 +63,7 @@ bool WaitForTick(Timer& t, Clock::time_point start, uint64_t k, uint64_t* stamp)
   std::unique_lock<std::mutex> lock(t.lock);
   for (;;) {
     if (t.killed) return false;
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = NowFor(t);
     Clock::time_point due = start + std::chrono::milliseconds(k * t.period_ms);
     *stamp = 0;
     if (t.synced && SyncedDeadline(t, k, &due, stamp)) {
@@ -64,7 +74,10 @@ bool WaitForTick(Timer& t, Clock::time_point start, uint64_t k, uint64_t* stamp)
       continue;
     }
     if (due <= now) break;
-    t.changed.wait_until(lock, due);
+    if (t.test_clock)
+      t.changed.wait(lock);  // AdvanceTestTimerClock wakes it
+    else
+      t.changed.wait_until(lock, due);
   }
   t.running = true;
   return true;
@@ -80,7 +93,7 @@ void RaisePriority() {
 
 void RunTimer(std::shared_ptr<Timer> t) {
   if (t->synced) RaisePriority();
-  const Clock::time_point start = Clock::now();
+  const Clock::time_point start = t->start;
   {
     std::lock_guard<std::mutex> lock(t->lock);
     t->thread = std::this_thread::get_id();
@@ -105,6 +118,10 @@ void ChooseClock(Timer& t) {
     t.virtual_clock = true;
     t.rate = GetAudioOutputFormat(&format) ? format.samples_per_sec : DefaultOutputFormat().samples_per_sec;
     t.origin = RenderedAudioFrames();
+    return;
+  }
+  if (test_clock.in_use.load()) {
+    t.test_clock = true;
     return;
   }
   uint64_t frame;
@@ -166,6 +183,7 @@ uint32_t StartPeriodicTimer(uint32_t delay_ms, uint32_t, TimerCallback callback,
   t->callback = callback;
   t->user = user;
   ChooseClock(*t);
+  t->start = NowFor(*t);
   {
     std::lock_guard<std::mutex> lock(registry.lock);
     t->id = registry.next_id++;
@@ -197,3 +215,32 @@ int KillPeriodicTimer(uint32_t timer_id) {
   t->changed.wait(lock, [&] { return !t->running; });
   return 1;
 }
+
+namespace timers {
+
+void UseTestTimerClock(bool on) { test_clock.in_use = on; }
+
+Clock::time_point TestTimerClockNow() {
+  std::lock_guard<std::mutex> lock(test_clock.lock);
+  return test_clock.now;
+}
+
+void AdvanceTestTimerClock(std::chrono::microseconds by) {
+  {
+    std::lock_guard<std::mutex> lock(test_clock.lock);
+    test_clock.now += by;
+  }
+  std::vector<std::shared_ptr<Timer>> waiting;
+  {
+    std::lock_guard<std::mutex> lock(registry.lock);
+    for (const auto& [id, timer] : registry.timers)
+      if (timer->test_clock) waiting.push_back(timer);
+  }
+  // Under each timer's lock, so a timer between its look at the clock and its wait cannot miss it.
+  for (const auto& t : waiting) {
+    std::lock_guard<std::mutex> lock(t->lock);
+    t->changed.notify_all();
+  }
+}
+
+}  // namespace timers

@@ -45,7 +45,9 @@ TEST(SongMutationTest, DamagedImagesAreRefusedOrLoadSoundly) {
     for (int e = 0; e < edits; ++e) {
       switch (random() % 4) {
         case 0: bytes[random() % bytes.size()] = uint8_t(random()); break;   // any byte
-        case 1: bytes[18 + random() % 96] = uint8_t(random()); break;        // the track records
+        case 1:                                                              // the track records
+          if (bytes.size() >= kSongHeadBytes) bytes[18 + random() % 96] = uint8_t(random());
+          break;
         case 2: bytes.resize(random() % (bytes.size() + 1)); break;          // cut short
         case 3: bytes.push_back(uint8_t(random())); break;                   // trailing bytes
       }

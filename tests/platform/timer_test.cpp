@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/timer.h"
+#include "platform/timer_internal.h"
 
 namespace {
 
@@ -61,24 +62,32 @@ struct Ticks {
   }
 };
 
+// Thread timers on a clock the test moves: their deadlines without sleeps.
+class TestClockTimer : public ::testing::Test {
+ protected:
+  void SetUp() override { timers::UseTestTimerClock(true); }
+  void TearDown() override { timers::UseTestTimerClock(false); }
+  static void Advance(std::chrono::microseconds by) { timers::AdvanceTestTimerClock(by); }
+};
+
 // The next-song request kills the very timer whose tick is running: the kill
 // returns 1 at once and no later callback of that timer starts.
-TEST(Timer, KillFromInsideItsOwnCallbackReturnsAtOnce) {
+TEST_F(TestClockTimer, KillFromInsideItsOwnCallbackReturnsAtOnce) {
   struct State {
     Ticks ticks;
-    std::atomic<uint32_t> id{0};
     std::atomic<int> kill_result{-1};
   } s;
-  auto callback = [](uint32_t, void* user) {
+  auto callback = [](uint32_t id, void* user) {
     auto* st = static_cast<State*>(user);
-    while (st->id.load() == 0) std::this_thread::yield();
-    st->kill_result = KillPeriodicTimer(st->id.load());
+    st->kill_result = KillPeriodicTimer(id);
     st->ticks.Add();
   };
-  s.id = StartPeriodicTimer(2, 1, callback, &s);
+  const uint32_t id = StartPeriodicTimer(2, 1, callback, &s);
+  Advance(2ms);
   ASSERT_TRUE(s.ticks.WaitFor(1));
   EXPECT_EQ(s.kill_result.load(), 1);
-  std::this_thread::sleep_for(30ms);  // a second tick would have come by now
+  Advance(30ms);   // fifteen more periods
+  EXPECT_EQ(KillPeriodicTimer(id), 0) << "it is gone";
   std::lock_guard<std::mutex> l(s.ticks.lock);
   EXPECT_EQ(s.ticks.count, 1);
 }
@@ -110,8 +119,8 @@ TEST(Timer, NoCallbackRunsAfterAKillFromAnotherThread) {
 }
 
 // A callback that takes most of the period does not push the next ticks
-// later: tick k stays near start + k × period.
-TEST(Timer, TicksFollowAbsoluteDeadlines) {
+// later: tick k comes at start + k × period exactly, on a clock the test moves.
+TEST_F(TestClockTimer, TicksFollowAbsoluteDeadlines) {
   struct State {
     Ticks ticks;
     std::chrono::steady_clock::time_point at[41];
@@ -123,18 +132,21 @@ TEST(Timer, TicksFollowAbsoluteDeadlines) {
       std::lock_guard<std::mutex> l(st->ticks.lock);
       n = st->ticks.count;
     }
-    if (n < 41) st->at[n] = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(4ms);
+    if (n < 41) st->at[n] = timers::TestTimerClockNow();
+    timers::AdvanceTestTimerClock(4ms);   // a callback that runs for 4 ms of the 10
     st->ticks.Add();
   };
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = timers::TestTimerClockNow();
   const uint32_t id = StartPeriodicTimer(10, 1, callback, &s);
-  ASSERT_TRUE(s.ticks.WaitFor(41));
+  for (int done = 0; done < 41;) {
+    Advance(1ms);
+    const int due = int((timers::TestTimerClockNow() - start) / 10ms);
+    ASSERT_TRUE(s.ticks.WaitFor(due));
+    done = due;
+  }
   KillPeriodicTimer(id);
-  // Delays counted from each callback's end would put tick 41 past 41 × 14 ms;
-  // deadlines put it at 41 × 10 ms.
-  EXPECT_LT(s.at[40] - start, 410ms + 120ms);
-  EXPECT_GE(s.at[40] - start, 410ms);
+  // Delays counted from each callback's end would put tick k at k × 14 ms.
+  for (int k = 1; k <= 41; ++k) EXPECT_EQ(s.at[k - 1] - start, k * 10ms) << "tick " << k;
 }
 
 }  // namespace
