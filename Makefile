@@ -1,6 +1,6 @@
 # Front door for people and CI. Every target first makes sure the build's
 # Debian packages are there, then drives CMake.
-EDITION ?= 2004-12-14
+EDITION ?=
 JOBS    ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
@@ -13,9 +13,9 @@ all: deps
 deps:
 	@bash tools/install-deps.sh
 
-# The newest edition, or EDITION=yyyy-mm-dd[x].
+# The newest edition (build/plinkat), or EDITION=yyyy-mm-dd[x].
 run: all
-	./build/plinkat-$(EDITION)
+	./build/plinkat$(if $(EDITION),-$(EDITION))
 
 # The whole suite twice: a plain build, then under AddressSanitizer and
 # UndefinedBehaviorSanitizer (any report fails the run).
@@ -38,21 +38,20 @@ test-tsan: deps
 	cmake --build build-tsan -j $(JOBS)
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j $(JOBS)
 
-# Fuzzing the song readers and the song language with libFuzzer (clang):
-# a minute each by default; FUZZ_FLAGS="-runs=N -seed=S" for a repeatable run.
+# Fuzzing the song readers and the song language with libFuzzer: the fuzz
+# build (clang, -DPLINKAT_FUZZ=ON) in build-fuzz/, seeded with our songs; a
+# minute each by default; FUZZ_FLAGS="-runs=N -seed=S" for a repeatable run.
 FUZZ_SECONDS ?= 60
 FUZZ_FLAGS ?= -max_total_time=$(FUZZ_SECONDS)
-FUZZ_CXX := clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -I.
-FUZZ_SOURCES := engine/song_format.cpp $(wildcard tools/songlang/*.cpp)
 
 fuzz: all
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLINKAT_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS)
 	@mkdir -p build-fuzz/seeds-image build-fuzz/seeds-text build-fuzz/found
-	$(FUZZ_CXX) tests/fuzz/fuzz_song_image.cpp $(FUZZ_SOURCES) -o build-fuzz/fuzz_song_image
-	$(FUZZ_CXX) tests/fuzz/fuzz_song_text.cpp $(FUZZ_SOURCES) -o build-fuzz/fuzz_song_text
 	cp content/songs/*.zvs build-fuzz/seeds-text/
 	for f in content/songs/*.zvs; do ./build/zvo compile $$f -o build-fuzz/seeds-image/$$(basename $$f .zvs).zvo; done
-	cd build-fuzz && ./fuzz_song_image $(FUZZ_FLAGS) -artifact_prefix=found/ seeds-image
-	cd build-fuzz && ./fuzz_song_text $(FUZZ_FLAGS) -artifact_prefix=found/ seeds-text
+	cd build-fuzz && ./tests/fuzz/fuzz_song_image $(FUZZ_FLAGS) -artifact_prefix=found/ seeds-image
+	cd build-fuzz && ./tests/fuzz/fuzz_song_text $(FUZZ_FLAGS) -artifact_prefix=found/ seeds-text
 
 bench: all
 	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -9,10 +9,8 @@
 #   content/drums/<kit>.txt     the drum <name> of that kit, by make_drums
 #   content/waveforms/<x>.txt   the waveform table, by make_waveforms
 #   menu                        the edition's menu template, by make_menu
-#   picture, icon               the edition's picture and icon, by
-#                               plinkat_picture when that tool is built and
-#                               content/pictures/<edition>.txt exists, else a
-#                               plain placeholder by make_placeholder
+#   picture, icon               the edition's picture and icon, drawn by
+#                               plinkat_picture from content/pictures/<edition>.txt
 # Every made file is also left in <build>/resources/<edition>/.
 
 set(PLINKAT_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
@@ -51,20 +49,12 @@ function(_plinkat_resource_file edition name source out)
   elseif(source STREQUAL "picture" OR source STREQUAL "icon")
     set(bmp ${gen}/pictures/${edition}/PICTURE00.bmp)
     set(ico ${gen}/pictures/${edition}/icon.ico)
-    # The picture generator when it is part of the build and has this edition's
-    # recipe; a placeholder otherwise. The glob makes a new recipe reconfigure.
     set(recipe ${CMAKE_SOURCE_DIR}/content/pictures/${edition}.txt)
-    if(TARGET plinkat_picture)
-      file(GLOB recipes CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/pictures/*)
-    endif()
-    if(TARGET plinkat_picture AND EXISTS ${recipe})
-      set(tool plinkat_picture)
-    else()
-      set(recipes "")
-      set(tool make_placeholder)
+    if(NOT EXISTS ${recipe})
+      message(FATAL_ERROR "edition ${edition} has no picture recipe: content/pictures/${edition}.txt")
     endif()
     _plinkat_generate(${bmp} OUTPUTS ${ico}
-      COMMAND ${tool} --edition ${edition} --bmp ${bmp} --ico ${ico} DEPENDS ${tool} ${recipes})
+      COMMAND plinkat_picture --edition ${edition} --bmp ${bmp} --ico ${ico} DEPENDS plinkat_picture ${recipe})
     if(source STREQUAL "picture")
       set(file ${bmp})
     else()

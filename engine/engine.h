@@ -27,29 +27,35 @@ std::recursive_mutex& EngineLock();
 // Loads the waveform table and readies an empty song; 1 started. Without a
 // device, or when the waveform table is missing, 0 and the engine stays inert.
 // `waveform_name` is accepted for the callers' sake; the table is "WAVEDATA".
+// Window thread, before any clock runs.
 int EngineStart(SoundDevice* device, const char* waveform_name = "WAVEDATA");
 // Loads the "ZVO" resource `name`; a failed load keeps the previous song.
+// Window thread, or the timer thread inside a tick (the next song).
 void EngineLoadSong(const char* name);
 // Loads a song file (with the loader's message box on failure); 1 loaded, 0 kept the previous song.
+// Window thread (or a tool's main thread).
 int EngineLoadSongFile(const char* path);
 // Asks every voice buffer for 44,100 Hz 16-bit stereo (voice buffers keep their own).
+// Window thread, or the timer thread inside a tick.
 void EngineSetOutputFormat();
-// Rewinds to bar × meter_a × meter_b steps.
+// Rewinds to bar × meter_a × meter_b steps. Window thread, or the timer thread inside a tick.
 void EngineSetBar(int32_t bar);
-// The step the next tick processes; 0 without a device.
+// The step the next tick processes; 0 without a device. Any thread.
 int32_t EngineGetPosition();
-// Starts the clock at the song's step length, the fade reset.
+// Starts the clock at the song's step length, the fade reset. Window thread, or the
+// timer thread inside a tick.
 void EnginePlay();
-// Master volume 0..127; 1 accepted, 0 refused (unchanged).
+// Master volume 0..127; 1 accepted, 0 refused (unchanged). Any thread.
 int EngineSetVolume(int32_t level);
 // Releases the melody voices and stops the clock; drums play out. Once it
-// returns no tick runs until the next EnginePlay.
+// returns no tick runs until the next EnginePlay. Window thread without the
+// engine lock, or the timer thread inside a tick (it then waits for no other tick).
 void EngineStop();
-// Frees the note pools and every voice buffer.
+// Frees the note pools and every voice buffer. Window thread, after EngineStop.
 void EngineEnd();
 
 // 1: the song repeats for ever, without fade or next song; 0: it fades after
-// its first pass. Takes effect at the next tick; works with or without a device.
+// its first pass. Takes effect at the next tick; works with or without a device. Any thread.
 void EngineSetRepeatOne(int32_t on);
 int32_t EngineRepeatOne();
 
@@ -59,8 +65,10 @@ struct EnginePlayState {
   int32_t loop_count;      // wraps since the last EnginePlay
   int32_t master_volume;   // 0..127, lowered by the fade
 };
+// Any thread.
 EnginePlayState EngineGetPlayState();
-// Runs one tick now, as the clock would (tools that are their own clock). Nothing without a device.
+// Runs one tick now, as the clock would (tools that are their own clock). Nothing
+// without a device. A thread on which no clock of the engine runs.
 void EngineTick();
 
 // Joins the engine to the sound device: opening the device starts the engine,
@@ -68,4 +76,5 @@ void EngineTick();
 // OpenSoundDevice.
 void JoinEngineToSoundDevice();
 // Puts the engine back to its program-start state without a device (tests and tools).
+// Window thread, without the engine lock.
 void ResetEngine();

@@ -1,19 +1,38 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only when one is missing.
-# Runs as root, or through sudo when not root.
+# Installs the Debian packages the build, the tests and CI use, only when one
+# is missing; with everything installed it asks nothing of the network.
+# Runs as root, or through sudo when not root. Where there is no apt-get it
+# says which packages are missing and stops, instead of failing later.
 set -eu
 # sox and imagemagick let the tests read the generated samples and pictures
-# with ordinary tools as well as our own readers.
+# with ordinary tools as well as our own readers; clang builds the fuzzers.
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
-          sox imagemagick)
+          sox imagemagick clang libclang-rt-14-dev)
 missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
+if command -v dpkg-query > /dev/null; then
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+else
+  for tool in cmake ninja g++ pkg-config; do command -v "$tool" > /dev/null || missing+=("$tool"); done
+  if [ ${#missing[@]} -ne 0 ]; then
+    echo "install-deps: not a Debian system; missing: ${missing[*]}." >&2
+    echo "install-deps: also needed: GoogleTest, Google Benchmark, SDL2 (development files), sox, ImageMagick, clang." >&2
+    exit 1
+  fi
+  exit 0
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
-echo "installing: ${missing[*]}"
+if ! command -v apt-get > /dev/null; then
+  echo "install-deps: missing Debian packages: ${missing[*]} (no apt-get here to install them)" >&2
+  exit 1
+fi
 sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo > /dev/null || { echo "install-deps: missing ${missing[*]}; run as root or install sudo" >&2; exit 1; }
+  sudo="sudo"
+fi
+echo "installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq "${missing[@]}"
