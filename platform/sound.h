@@ -13,8 +13,17 @@
 // Where the mixed sound goes (audio device, WAV file, nothing, a test) is
 // chosen before the device is created: see platform/audio_output.h.
 //
-// Thread contract: every operation may be called from any thread; none
-// waits on a lock held for longer than a few instructions.
+// Thread contract: every operation may be called from any thread.
+// Waits: a caller holds the device lock to queue one operation (now and then
+// also to grow, by allocation, the list that hands retired objects back) and
+// the render lock only to read the output's format or position, or, when
+// nobody pulls and 8,192 operations are queued, to apply them all. The
+// rendering thread takes the render lock once a pass and the device lock a
+// few times per 256-frame block, so in a program that keeps pulling it waits
+// at most for one queue push, unless the scheduler preempts a caller that
+// holds the lock: then it waits for that caller's next time slice. Measured
+// with bench_audio_wait (docs/audio.md): longest wait under 0.1 ms on a quiet
+// machine, 20 to 33 ms with the 2-core machine loaded five times over.
 #include <cstdint>
 
 struct SoundDevice;   // null = no device
