@@ -95,9 +95,13 @@ void SetWindowChangeListener(PlatformWindow* window, WindowChangeListener listen
 Rect TakeWindowChanges(PlatformWindow* window, std::vector<Colour>& presented, uint64_t* due_frame) {
   const Surface& client = *window->client;
   std::lock_guard hold(client.lock);
-  const Rect r = window->unpresented;
+  Rect r = window->unpresented;
   if (due_frame) *due_frame = window->unpresented_due;
-  presented.resize(client.pixels.size());
+  // A view's first frame is the whole client area.
+  if (presented.size() != client.pixels.size()) {
+    presented.resize(client.pixels.size());
+    r = {0, 0, client.width, client.height};
+  }
   for (int32_t row = r.top; row < r.bottom; ++row) {
     const size_t at = size_t(row) * size_t(client.width) + size_t(r.left);
     std::copy_n(&client.pixels[at], r.Width(), &presented[at]);

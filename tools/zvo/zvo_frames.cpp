@@ -79,7 +79,8 @@ bool ParseSteps(const std::string& text, std::set<long>& steps) {
   };
   long only;
   if (number(text, only)) {
-    for (long s = 1; s <= only; ++s) steps.insert(s);
+    steps.insert(only == 0 ? 0 : 1);
+    for (long s = 2; s <= only; ++s) steps.insert(s);
     return true;
   }
   size_t at = 0;
