@@ -6,6 +6,7 @@
 #include "editions/edition_profile.h"
 #include "editions/edition_resources.h"
 #include "platform/font.h"
+#include "platform/headless/headless_view.h"
 
 void DisplayFixture::StartDisplay(const char* edition) {
   SelectEdition(*FindEditionProfile(edition));
@@ -25,6 +26,7 @@ void DisplayFixture::StartDisplay(const char* edition) {
 void DisplayFixture::SetUp() { StartDisplay(kNewestEditionName); }
 
 void DisplayFixture::TearDown() {
+  StopHeadlessView();  // a test that failed half-way may have left it running
   main_window.store(nullptr);
   app_active.store(0);
   DeleteTitleFont();
