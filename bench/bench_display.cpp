@@ -18,13 +18,13 @@
 
 namespace {
 
-// The display as start-up leaves it, with the headless view presenting.
-PlatformWindow* StartDisplay() {
+// The display as start-up leaves it, with the headless view presenting (or not).
+PlatformWindow* StartDisplay(bool with_view = true) {
   SelectEdition(*FindEditionProfile(kNewestEditionName));
   UseResourceTable(EditionResources(kNewestEditionName));
   PlatformWindow* window = CreatePlatformWindow(kClientWidth, kClientHeight);
   SetWindowPaintHandler(window, &PaintScreen);
-  StartHeadlessView(window);
+  if (with_view) StartHeadlessView(window);
   CreateScreenSurface(window);
   LoadPicture("PICTURE00", 0);
   BlitPictureToSurface(window, 0, 0, {0, 0, kSurfaceWidth, kSurfaceHeight}, 0);
@@ -57,6 +57,15 @@ void BM_StepScanStrip(benchmark::State& state) {
   StopDisplay(window);
 }
 BENCHMARK(BM_StepScanStrip);
+
+// The same with no view taking the changes: the step's own work, without the
+// view thread's copies competing for the window's lock.
+void BM_StepScanStripNoView(benchmark::State& state) {
+  PlatformWindow* window = StartDisplay(false);
+  for (auto _ : state) StepScanStrip();
+  StopDisplay(window);
+}
+BENCHMARK(BM_StepScanStripNoView);
 
 void BM_DrawTitleCardLongestTitle(benchmark::State& state) {
   PlatformWindow* window = StartDisplay();
