@@ -126,4 +126,26 @@ TEST(LoadDib, RefusesWhatItCannotReadWholly) {
   }
 }
 
+TEST(LoadDib, DamagedBitmapsAreRefusedOrReadWithinTheirBytes) {
+  // Every cut of a good bitmap, then header and palette bytes overwritten at
+  // random: each is refused or read without touching a byte past its end
+  // (AddressSanitizer watches the exact-size copies).
+  const BitmapSpec spec{5, 3, 4, {kRed, kGreen, kBlue}, false, true, 0, FiveByThree()};
+  const std::vector<uint8_t> good = BuildBitmap(spec);
+  for (size_t cut = 0; cut < good.size(); ++cut) {
+    const std::vector<uint8_t> bytes(good.begin(), good.begin() + long(cut));
+    EXPECT_FALSE(LoadDib(bytes)) << "cut at " << cut;
+  }
+  uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (int round = 0; round < 4000; ++round) {
+    std::vector<uint8_t> bytes = good;
+    for (int n = 0; n < 3; ++n) bytes[(next() >> 8) % 70] = uint8_t(next() >> 24);
+    if (auto picture = LoadDib(bytes)) {
+      ASSERT_GE(picture->width, 1);
+      ASSERT_EQ(picture->pixels.size(), size_t(picture->width) * size_t(picture->height));
+    }
+  }
+}
+
 }  // namespace
