@@ -23,6 +23,7 @@ int RunList(std::span<char* const> args);
 int RunTrace(std::span<char* const> args);
 int RunRender(std::span<char* const> args);
 int RunPlay(std::span<char* const> args);
+int RunFrames(std::span<char* const> args);
 
 // Whole-file helpers shared by the subcommands; both print their own errors.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);

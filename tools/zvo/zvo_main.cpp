@@ -18,6 +18,7 @@ const ZvoCommand kZvoCommands[] = {
     {"render", "SONG -o OUT.wav [--seconds S | --passes N] [--repeat-one] | --all -o DIR",
      "render to a WAV file, offline", RunRender},
     {"play", "SONG [--repeat-one]", "play through the audio device", RunPlay},
+    {"frames", "SONG --steps N|A,B-C -o DIR", "the window after chosen steps, as PNG files", RunFrames},
     {"help", "", "list the commands", RunHelp},
 };
 

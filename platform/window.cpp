@@ -1,0 +1,140 @@
+#include "platform/window.h"
+
+#include <algorithm>
+#include <cassert>
+#include <memory>
+#include <mutex>
+
+#include "platform/clock_link.h"
+
+std::atomic<PlatformWindow*> main_window{nullptr};
+std::atomic<int32_t> app_active{0};
+
+struct PlatformWindow {
+  std::unique_ptr<Surface> client;
+  // Guarded by client->lock: what the view has not taken yet.
+  Rect unpresented;
+  uint64_t unpresented_due = 0;
+  uint64_t latest_due = 0;
+  // Guarded by `state`.
+  std::mutex state;
+  WindowChangeListener listener = nullptr;
+  void* listener_context = nullptr;
+  WindowPaintHandler paint = nullptr;
+  Rect invalid;
+};
+
+namespace {
+
+// Marks a change for the view; the client lock is held.
+void NoteChangeLocked(PlatformWindow* w, const Rect& changed, uint64_t due) {
+  w->unpresented = UnionRect(w->unpresented, changed);
+  w->unpresented_due = std::max(w->unpresented_due, due);
+  w->latest_due = due;
+}
+
+void TellView(PlatformWindow* w, const Rect& changed, uint64_t due) {
+  if (changed.Empty()) return;
+  WindowChangeListener listener;
+  void* context;
+  {
+    std::lock_guard hold(w->state);
+    listener = w->listener;
+    context = w->listener_context;
+  }
+  if (listener) listener(context, changed, due);
+}
+
+}  // namespace
+
+PlatformWindow* CreatePlatformWindow(int32_t client_width, int32_t client_height) {
+  auto* w = new PlatformWindow;
+  w->client = CreateSurface(client_width, client_height, kWindowGrey);
+  w->unpresented = {0, 0, client_width, client_height};  // a new view shows the background first
+  return w;
+}
+
+void DestroyPlatformWindow(PlatformWindow* window) { delete window; }
+
+const Surface& WindowClientPixels(const PlatformWindow* window) { return *window->client; }
+
+Rect BlitToWindow(PlatformWindow* window, int32_t x, int32_t y, const Surface& source, Rect source_rect) {
+  assert(&source != window->client.get() && "copy from a surface, not from the window itself");
+  const uint64_t due = clock_link::TickStampOnThisThread();
+  Rect changed;
+  {
+    std::scoped_lock hold(window->client->lock, source.lock);
+    changed = BlockCopyLocked(*window->client, x, y, source, source_rect);
+    if (!changed.Empty()) NoteChangeLocked(window, changed, due);
+  }
+  TellView(window, changed, due);
+  return changed;
+}
+
+Rect FillWindowRect(PlatformWindow* window, Rect rect, Colour colour) {
+  const uint64_t due = clock_link::TickStampOnThisThread();
+  Surface& client = *window->client;
+  rect = IntersectRect(rect, {0, 0, client.width, client.height});
+  if (rect.Empty()) return {};
+  {
+    std::lock_guard hold(client.lock);
+    for (int32_t row = rect.top; row < rect.bottom; ++row)
+      std::fill_n(&client.pixels[size_t(row) * size_t(client.width) + size_t(rect.left)], rect.Width(), colour);
+    NoteChangeLocked(window, rect, due);
+  }
+  TellView(window, rect, due);
+  return rect;
+}
+
+void SetWindowChangeListener(PlatformWindow* window, WindowChangeListener listener, void* context) {
+  std::lock_guard hold(window->state);
+  window->listener = listener;
+  window->listener_context = context;
+}
+
+Rect TakeWindowChanges(PlatformWindow* window, std::vector<Colour>& presented, uint64_t* due_frame) {
+  const Surface& client = *window->client;
+  std::lock_guard hold(client.lock);
+  Rect r = window->unpresented;
+  if (due_frame) *due_frame = window->unpresented_due;
+  // A view's first frame is the whole client area.
+  if (presented.size() != client.pixels.size()) {
+    presented.resize(client.pixels.size());
+    r = {0, 0, client.width, client.height};
+  }
+  for (int32_t row = r.top; row < r.bottom; ++row) {
+    const size_t at = size_t(row) * size_t(client.width) + size_t(r.left);
+    std::copy_n(&client.pixels[at], r.Width(), &presented[at]);
+  }
+  window->unpresented = {};
+  window->unpresented_due = 0;
+  return r;
+}
+
+uint64_t LatestWindowChangeFrame(const PlatformWindow* window) {
+  std::lock_guard hold(window->client->lock);
+  return window->latest_due;
+}
+
+void SetWindowPaintHandler(PlatformWindow* window, WindowPaintHandler handler) {
+  std::lock_guard hold(window->state);
+  window->paint = handler;
+}
+
+void InvalidateWindowRect(PlatformWindow* window, Rect rect) {
+  std::lock_guard hold(window->state);
+  rect = IntersectRect(rect, {0, 0, window->client->width, window->client->height});
+  window->invalid = UnionRect(window->invalid, rect);
+}
+
+void UpdateWindow(PlatformWindow* window) {
+  WindowPaintHandler paint;
+  Rect invalid;
+  {
+    std::lock_guard hold(window->state);
+    paint = window->paint;
+    invalid = window->invalid;
+    window->invalid = {};
+  }
+  if (paint && !invalid.Empty()) paint(window, invalid);
+}

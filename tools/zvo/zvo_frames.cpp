@@ -1,0 +1,169 @@
+// zvo frames: what the window shows at chosen steps of a song, as PNG files.
+// The song runs offline on the virtual clock, with the title card drawn and
+// the strip joined to the engine's tick, through the headless view; each
+// picture is taken inside the step's tick, at that tick's exact output frame.
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include <string>
+#include <vector>
+
+#include "display/scan_strip.h"
+#include "display/screen_surface.h"
+#include "display/title_card.h"
+#include "editions/edition_profile.h"
+#include "engine/engine_hooks.h"
+#include "platform/audio_output.h"
+#include "platform/clock_link.h"
+#include "platform/headless/headless_view.h"
+#include "platform/text.h"
+#include "platform/virtual_clock.h"
+#include "platform/window.h"
+#include "sound/sound_output.h"
+#include "tools/zvo/zvo_commands.h"
+#include "tools/zvo/zvo_session.h"
+
+namespace {
+
+constexpr long kLongestStep = 100000;
+constexpr double kLongestSeconds = 3600.0;
+
+struct FramesRun {
+  std::set<long> chosen;   // step numbers to picture, 1 = the first tick
+  std::string dir;
+  uint32_t rate = 0;       // output frames per second
+  long step = 0;           // ticks so far
+  int32_t band_x = 0;      // strip_x of the band the latest step drew
+  bool failed = false;
+};
+
+FramesRun run;
+
+std::string PicturePath(long step) {
+  char name[32];
+  std::snprintf(name, sizeof name, "step-%04ld.png", step);
+  return run.dir + "/" + name;
+}
+
+void SavePicture(long step, uint64_t frame) {
+  WaitHeadlessViewIdle();
+  const std::string path = PicturePath(step);
+  if (!SavePresentedPng(path)) {
+    std::fprintf(stderr, "zvo: cannot write %s\n", path.c_str());
+    run.failed = true;
+    return;
+  }
+  std::printf("step %4ld  frame %9llu  %8.3f s  band at %4d  %s\n", step, (unsigned long long)frame,
+              run.rate ? double(frame) / run.rate : 0.0, step ? int(run.band_x) : 0, path.c_str());
+}
+
+// The strip as the program joins it, plus a picture after the chosen steps.
+void StepAndPicture() {
+  run.band_x = strip_x.load();
+  StepScanStrip();
+  ++run.step;
+  if (run.chosen.count(run.step)) SavePicture(run.step, clock_link::TickStampOnThisThread());
+}
+
+// "N" (steps 1 to N), or a comma list of steps and ranges: "1,2,10-12".
+bool ParseSteps(const std::string& text, std::set<long>& steps) {
+  const auto number = [](const std::string& s, long& v) {
+    char* end = nullptr;
+    v = std::strtol(s.c_str(), &end, 10);
+    return !s.empty() && *end == 0 && v >= 0 && v <= kLongestStep;
+  };
+  long only;
+  if (number(text, only)) {
+    steps.insert(only == 0 ? 0 : 1);
+    for (long s = 2; s <= only; ++s) steps.insert(s);
+    return true;
+  }
+  size_t at = 0;
+  while (at <= text.size()) {
+    const size_t comma = std::min(text.find(',', at), text.size());
+    const std::string part = text.substr(at, comma - at);
+    const size_t dash = part.find('-');
+    long first, last;
+    if (!number(part.substr(0, dash), first)) return false;
+    last = first;
+    if (dash != std::string::npos && !number(part.substr(dash + 1), last)) return false;
+    for (long s = first; s <= last; ++s) steps.insert(s);
+    at = comma + 1;
+  }
+  return !steps.empty();
+}
+
+// The song's menu title, or the file name behind a note sign for a song file.
+std::string SongTitle(const ZvoOptions& options) {
+  if (!options.song_resource.empty()) {
+    for (const SongCatalogueEntry& row : FindEditionProfile(options.edition)->catalogue->Rows())
+      if (strcasecmp(row.resource_name, options.song_resource.c_str()) == 0) return row.title;
+    return "\x81\xF4 " + options.song_resource;
+  }
+  return "\x81\xF4 " + Utf8ToShiftJis(std::filesystem::path(options.song_path).filename().string());
+}
+
+// The window as the program's start-up leaves it, with the song's title card.
+PlatformWindow* ShowWindow(const ZvoOptions& options) {
+  PlatformWindow* window = CreatePlatformWindow(kClientWidth, kClientHeight);
+  SetWindowPaintHandler(window, &PaintScreen);
+  StartHeadlessView(window);
+  CreateScreenSurface(window);
+  LoadPicture("PICTURE00", 0);
+  BlitPictureToSurface(window, 0, 0, {0, 0, kSurfaceWidth, kSurfaceHeight}, 0);
+  BlitSurfaceToWindow(window, {0, 0, kSurfaceWidth, kSurfaceHeight});
+  CreateTitleFont(16);
+  main_window.store(window);
+  app_active.store(1);
+  DrawTitleCard(SongTitle(options).c_str());
+  return window;
+}
+
+void RenderUntilLastStep() {
+  PcmFormat format{};
+  GetAudioOutputFormat(&format);
+  run.rate = format.samples_per_sec;
+  std::vector<uint8_t> block(size_t(1024) * format.block_align);
+  const long last = *run.chosen.rbegin();
+  for (uint64_t done = 0; run.step < last && !run.failed && done < uint64_t(kLongestSeconds * run.rate);
+       done += 1024)
+    RenderAudio(block.data(), 1024);
+}
+
+}  // namespace
+
+int RunFrames(std::span<char* const> args) {
+  ZvoOptions options;
+  if (!ParseZvoOptions(args, options)) return 2;
+  std::string steps_text;
+  if (!TakeOption(options.rest, "-o", run.dir) || !TakeOption(options.rest, "--steps", steps_text) ||
+      !ParseSteps(steps_text, run.chosen)) {
+    std::fprintf(stderr, "usage: zvo frames SONG --steps N|A,B-C -o DIR [--edition NAME]\n");
+    return 2;
+  }
+  if (!options.rest.empty()) options.song_path = options.rest[0];
+  std::vector<uint8_t> bytes;
+  SongImage image;
+  if (!ReadZvoSong(options, bytes, image)) return 1;
+  std::error_code ec;
+  std::filesystem::create_directories(run.dir, ec);
+  UseAudioOutput(AudioOutputKind::pulled);
+  UseVirtualClock(true);
+  engine_hooks.StepScanStrip = &StepAndPicture;
+  if (!StartZvoSong(options)) return 1;
+  PlatformWindow* window = ShowWindow(options);
+  if (run.chosen.count(0)) SavePicture(0, 0);
+  RenderUntilLastStep();
+  CloseSoundDevice();
+  StopHeadlessView();
+  main_window.store(nullptr);
+  DeleteTitleFont();
+  DestroyPlatformWindow(window);
+  if (run.step < *run.chosen.rbegin()) std::fprintf(stderr, "zvo: the song stopped after %ld steps\n", run.step);
+  return run.failed ? 1 : 0;
+}
