@@ -5,9 +5,10 @@
 # says which packages are missing and stops, instead of failing later.
 set -eu
 # sox and imagemagick let the tests read the generated samples and pictures
-# with ordinary tools as well as our own readers; clang builds the fuzzers.
+# with ordinary tools as well as our own readers; clang builds the fuzzers;
+# unifont holds the glyphs the title font is made from.
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
-          sox imagemagick clang libclang-rt-14-dev)
+          sox imagemagick clang libclang-rt-14-dev unifont)
 missing=()
 if command -v dpkg-query > /dev/null; then
   for p in "${packages[@]}"; do
