@@ -22,7 +22,7 @@ SONGS['frere_jacques'] = dict(
             dict(dyn=4, harm=False, chorus=True, arp='arp')],
 )
 
-SONGS['greensleeves'] = dict(
+SONGS['greensl'] = dict(
     tune='Greensleeves', source='traditional',
     title='♪ グリーンスリーブス',
     notes=['A lute-like arpeggio in six-eight under a reedy voice; the second time round a',
