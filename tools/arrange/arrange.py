@@ -1,384 +1,521 @@
 #!/usr/bin/env python3
-"""Arranging aid: turns a song plan (a melody, its chords and a few choices)
-into song text with harmony, broken chords, bass and drums written out, then
-balances the volumes by rendering the song with zvo.
+"""Arranges a tune into song text (content/songs/*.zvs).
 
-    tools/arrange/arrange.py PLAN.py OUT.zvs [--zvo build/zvo] [--no-fit]
+A tune is a melody, a chord per span and a style; the arranger adds a
+harmony line under the melody, a bass, chord stabs or arpeggios, an optional
+pad and chorus double, and the drums, then writes one pass after another
+with its own dynamics. Every track ends with an event on the loop's last step
+so the fade reaches it, and no note is released after the loop's end.
 
-A plan is a Python file that defines PLAN, a dict (see tools/arrange/README.md).
-The song text it writes is the song: edit it by hand from then on if you like.
+    tools/arrange/arrange.py songs.py NAME [-o content/songs/name.zvs]
+
+The song file (a Python module) defines SONGS, a dict of name -> settings.
 """
-import os
-import re
-import subprocess
+import argparse
+import importlib.util
 import sys
-import tempfile
-import wave
-import struct
 
-NOTE_PC = {'c': 0, 'd': 2, 'e': 4, 'f': 5, 'g': 7, 'a': 9, 'b': 11}
-PC_NAME = ['c', 'c#', 'd', 'd#', 'e', 'f', 'f#', 'g', 'g#', 'a', 'a#', 'b']
+PC = {'c': 0, 'd': 2, 'e': 4, 'f': 5, 'g': 7, 'a': 9, 'b': 11}
+NAMES = ['c', 'c#', 'd', 'eb', 'e', 'f', 'f#', 'g', 'g#', 'a', 'bb', 'b']
 QUALITY = {
     '': [0, 4, 7], 'm': [0, 3, 7], '7': [0, 4, 7, 10], 'm7': [0, 3, 7, 10],
-    'M7': [0, 4, 7, 11], 'dim': [0, 3, 6], 'sus4': [0, 5, 7], '6': [0, 4, 7, 9],
-    'aug': [0, 4, 8], '5': [0, 7], 'm6': [0, 3, 7, 9], 'add9': [0, 4, 7, 14],
+    'maj7': [0, 4, 7, 11], 'dim': [0, 3, 6], 'dim7': [0, 3, 6, 9], 'aug': [0, 4, 8],
+    '6': [0, 4, 7, 9], 'm6': [0, 3, 7, 9], 'sus4': [0, 5, 7],
 }
+SCALES = {'major': [0, 2, 4, 5, 7, 9, 11], 'minor': [0, 2, 3, 5, 7, 8, 11],
+          'dorian': [0, 2, 3, 5, 7, 9, 10]}
 
 
-def key_name(k):
-    return PC_NAME[k % 12] + str(k // 12)
+def note_key(tok):
+    name = tok[0].lower()
+    i = 1
+    acc = 0
+    while i < len(tok) and tok[i] in '#+b-':
+        acc += 1 if tok[i] in '#+' else -1
+        i += 1
+    return int(tok[i:]) * 12 + PC[name] + acc
 
 
-def parse_notes(text, default_len):
-    """Melody text: notes (c4, f#3, bb2), r, :len, ~len ties, lN, | bars.
-    Returns [(step, key or None, length)]."""
-    out, cur, l = [], 0, default_len
-    for tok in re.findall(r'\||l\d+|[a-gr][#b+-]*\d?(?::\d+)?(?:~\d+)*', text):
+def parse_melody(text, bar):
+    """Tokens `e4:4`, `r:2`, `l4`, `~2` (tie), `|`; returns [(start, key, len)]."""
+    out, t, dflt = [], 0, 1
+    for tok in text.replace('|', ' | ').split():
         if tok == '|':
+            if t % bar:
+                raise SystemExit(f'melody bar line at step {t}, {t % bar} into a bar')
             continue
         if tok[0] == 'l' and tok[1:].isdigit():
-            l = int(tok[1:])
+            dflt = int(tok[1:])
             continue
-        m = re.fullmatch(r'([a-gr])([#b+-]*)(\d?)(?::(\d+))?((?:~\d+)*)', tok)
-        name, acc, octv, ln, ties = m.groups()
-        n = int(ln) if ln else l
-        for t in re.findall(r'~(\d+)', ties or ''):
-            n += int(t)
-        if name == 'r':
-            out.append((cur, None, n))
-        else:
-            k = int(octv) * 12 + NOTE_PC[name]
-            k += acc.count('#') + acc.count('+') - acc.count('b') - acc.count('-')
-            out.append((cur, k, n))
-        cur += n
-    return out, cur
+        if tok[0] == '~':
+            n = int(tok[1:])
+            s, k, ln = out[-1]
+            out[-1] = (s, k, ln + n)
+            t += n
+            continue
+        name, _, ln = tok.partition(':')
+        ln = int(ln) if ln else dflt
+        if name != 'r':
+            out.append((t, note_key(name), ln))
+        t += ln
+    return out, t
 
 
-def parse_chords(text):
-    """Chords: 'C:16 Am:8 G7:8' (root, quality, optional /bass, length in steps)."""
-    out, cur = [], 0
-    for tok in text.split():
+def parse_chord(sym):
+    bass = None
+    if '/' in sym:
+        sym, b = sym.split('/')
+        bass = (PC[b[0].lower()] + (1 if b[1:] == '#' else -1 if b[1:] == 'b' else 0)) % 12
+    root = PC[sym[0].lower()]
+    i = 1
+    if i < len(sym) and sym[i] in '#b':
+        root += 1 if sym[i] == '#' else -1
+        i += 1
+    pcs = [(root + x) % 12 for x in QUALITY[sym[i:]]]
+    return root % 12, pcs, bass if bass is not None else root % 12
+
+
+def parse_chords(text, bar):
+    out, t, dflt = [], 0, bar
+    for tok in text.replace('|', ' | ').split():
         if tok == '|':
+            if t % bar:
+                raise SystemExit(f'chord bar line at step {t}')
             continue
-        m = re.fullmatch(r'([A-G])([#b]?)([A-Za-z0-9]*)(?:/([A-G][#b]?))?:(\d+)', tok)
-        if not m:
-            raise SystemExit('bad chord ' + tok)
-        root, acc, q, bass, n = m.groups()
-        pc = (NOTE_PC[root.lower()] + (1 if acc == '#' else -1 if acc == 'b' else 0)) % 12
-        bpc = pc
-        if bass:
-            bpc = (NOTE_PC[bass[0].lower()] + (1 if bass[1:] == '#' else -1 if bass[1:] == 'b' else 0)) % 12
-        out.append((cur, pc, [(pc + i) % 12 for i in QUALITY[q]], int(n), bpc))
-        cur += int(n)
-    return out, cur
+        if tok[0] == 'l' and tok[1:].isdigit():
+            dflt = int(tok[1:])
+            continue
+        sym, _, ln = tok.partition(':')
+        ln = int(ln) if ln else dflt
+        if sym == '%':
+            out.append((t, ln) + out[-1][2:])
+        else:
+            out.append((t, ln) + parse_chord(sym))
+        t += ln
+    return out, t
 
 
-def chord_at(chords, step):
-    for c in chords:
-        if c[0] <= step < c[0] + c[3]:
-            return c
-    return chords[-1]
-
-
-def note_at(melody, step):
-    for s, k, n in melody:
-        if s <= step < s + n:
-            return k
-    return None
-
-
-def tones_in(pcs, lo, hi):
-    return [k for k in range(lo, hi + 1) if k % 12 in pcs]
+def place(pc, lo):
+    """The lowest key with pitch class pc at or above lo."""
+    return lo + (pc - lo) % 12
 
 
 class Track:
-    """Events of one track: (step, token, length, release, volume, pan)."""
+    def __init__(self, opts):
+        self.opts = opts
+        self.ev = {}  # start -> (token, dur, vol, pan)
 
-    def __init__(self, head):
-        self.head = head
-        self.events = []
-
-    def add(self, step, tok, n, vol=None, pan=None, rel=None):
-        self.events.append([step, tok, n, vol, pan, rel])
-
-    def text(self, total, bar):
-        ev = sorted(self.events, key=lambda e: e[0])
-        # A held note must not run past the loop end; the last step gets an
-        # event so the fade still reaches the track.
-        lines, cur, line = [], 0, []
-        if not ev or ev[-1][0] < total - 1:
-            ev.append([total - 1, 'x', 1, None, None, None])
-        for i, (s, tok, n, vol, pan, rel) in enumerate(ev):
-            nxt = ev[i + 1][0] if i + 1 < len(ev) else total
-            if s < cur:
-                continue   # overlapping event: drop
-            while cur < s:
-                gap = min(s - cur, bar - cur % bar)
-                line.append('r:%d' % gap)
-                cur += gap
-                if cur % bar == 0:
-                    line.append('|')
-                    lines.append(' '.join(line))
-                    line = []
-            length = min(n, nxt - s)
-            r = min(rel if rel is not None else n, total - s, 255)
-            pre = ''
-            if vol is not None:
-                pre += 'v%d ' % max(0, min(254, int(round(vol))))
-            if pan is not None:
-                pre += 'p%d ' % pan
-            t = pre + tok + ':%d' % length
-            if r != length:
-                t += '/%d' % r
-            line.append(t)
-            cur = s + length
-            if cur % bar == 0:
-                line.append('|')
-                lines.append(' '.join(line))
-                line = []
-        if line:
-            lines.append(' '.join(line))
-        return self.head + '\n' + '\n'.join('  ' + l for l in lines) + '\n'
+    def add(self, t, tok, dur=None, vol=None, pan=None):
+        self.ev[t] = (tok, dur, vol, pan)
 
 
-def fit_into(n, rest):
-    return max(1, min(n, rest))
+def key_name(k):
+    return f'{NAMES[k % 12]}{k // 12}'
 
 
-def arrange(plan, gain):
-    a, b = plan['meter']
+def jitter(i, amount):
+    return ((i * 7919 + 13) % 97) % (2 * amount + 1) - amount
+
+
+def arrange(S):
+    a, b = S['meter']
     bar = a * b
-    beat = plan.get('beat', b)
-    melody, total = parse_notes(plan['melody'], plan.get('l', beat))
-    chords, ctotal = parse_chords(plan['chords'])
-    tr = plan.get('transpose', 0)
-    melody = [(s, None if k is None else k + tr, n) for s, k, n in melody]
-    chords = [(s, (r + tr) % 12, [(x + tr) % 12 for x in pcs], n, (bp + tr) % 12) for s, r, pcs, n, bp in chords]
-    if ctotal != total:
-        raise SystemExit('%s: melody %d steps, chords %d steps' % (plan['name'], total, ctotal))
-    if total % bar:
-        raise SystemExit('%s: %d steps is not whole bars of %d' % (plan['name'], total, bar))
-    sections = plan.get('sections', [(0, 1.0)])   # (bar, loudness factor)
+    tr = S.get('transpose', 0)
+    mel, mel_len = parse_melody(S['melody'], bar)
+    chords, ch_len = parse_chords(S['chords'], bar)
+    if mel_len != ch_len:
+        raise SystemExit(f'melody {mel_len} steps, chords {ch_len}')
+    tune = mel_len
+    intro_bars = S.get('intro_bars', 0)
+    intro = intro_bars * bar
+    imel, _ = parse_melody(S.get('intro_melody', f'r:{intro}'), bar) if intro else ([], 0)
+    ich, _ = parse_chords(S['intro_chords'], bar) if intro else ([], 0)
+    passes = S['passes']
+    total = intro + tune * len(passes)
+    scale = [(S['tonic'] + x) % 12 for x in SCALES[S.get('mode', 'major')]]
 
-    def loud(step):
-        f = 1.0
-        for sb, lf in sections:
-            if step >= sb * bar:
-                f = lf
-        return f
+    # Song-wide timeline: melody notes with their pass, chords.
+    notes, chs = [], []
+    for n in imel:
+        notes.append((n[0], n[1] + tr, n[2], None))
+    for c in ich:
+        chs.append((c[0], c[1], [(p + tr) % 12 for p in c[3]], (c[2] + tr) % 12, (c[4] + tr) % 12, None))
+    for i, P in enumerate(passes):
+        base = intro + i * tune
+        for n in mel:
+            notes.append((base + n[0], n[1] + tr + P.get('oct', 0), n[2], i))
+        for c in chords:
+            chs.append((base + c[0], c[1], [(p + tr) % 12 for p in c[3]], (c[2] + tr) % 12, (c[4] + tr) % 12, i))
+    scale = [(p + tr) % 12 for p in scale]
 
-    def vol(base, step):
-        return base * loud(step) + gain
+    def chord_at(t):
+        cur = chs[0]
+        for c in chs:
+            if c[0] <= t:
+                cur = c
+        return cur
 
-    tracks = []
-    waves = plan['waves']   # melody, harmony, chords, bass, [double]
-    # Melody: the lead, with its phrase dynamics.
-    t = Track('track 0 wave %d%s' % (waves[0], plan.get('lead_opts', '')))
-    last_vol = None
-    for s, k, n in melody:
-        if k is None:
+    def pass_at(t):
+        if t < intro:
+            return None
+        return passes[min((t - intro) // tune, len(passes) - 1)]
+
+    def dyn(t):
+        P = pass_at(t)
+        return S.get('gain', -30) + (P.get('dyn', 0) if P else S.get('intro_dyn', -10))
+
+    tracks = {}
+    W = S['waves']
+    pans = S.get('pans', {})
+
+    def T(n, **o):
+        if n not in tracks:
+            tracks[n] = Track(o)
+        return tracks[n]
+
+    lead_art = S.get('articulation', 'normal')
+
+    def art(k, ln, nxt_key, nxt_gap):
+        if lead_art == 'legato':
+            d = ln
+        elif lead_art == 'staccato':
+            d = max(1, ln // 2)
+        else:
+            d = ln - 1 if ln >= 4 else ln
+        if nxt_key == k and nxt_gap == 0 and d == ln:
+            d = max(1, ln - 1)
+        return d
+
+    # Melody and harmony.
+    t0 = T(0, wave=W['lead'])
+    t1 = T(1, wave=W['harm'])
+    chorus = 'chorus' in W
+    if chorus:
+        t5 = T(5, wave=W['chorus'][0], tune=W['chorus'][1])
+    octave_dbl = 'octave' in W
+    if octave_dbl:
+        t6 = T(6, wave=W['octave'])
+    levels = {'lead': 196, 'harm': 150, 'arp': 132, 'bass': 178, 'pad': 112, 'stab': 124,
+              'chorus': 140, 'octave': 128}
+    levels.update(S.get('levels', {}))
+    prev_h = None
+    for idx, (s, k, ln, pi) in enumerate(notes):
+        nxt = notes[idx + 1] if idx + 1 < len(notes) else None
+        gap = (nxt[0] - (s + ln)) if nxt else 1
+        d = art(k, ln, nxt[1] if nxt else None, gap)
+        d = min(d, total - s)
+        P = passes[pi] if pi is not None else {}
+        lead_t, harm_t = (t0, t1) if P.get('lead', 0) == 0 else (t1, t0)
+        accent = 6 if (s % bar) == 0 else 0
+        lp = pans.get('lead', 6) if lead_t is t0 else pans.get('lead1', 6)
+        hp = pans.get('harm', 8) if harm_t is t1 else pans.get('harm0', 4)
+        lead_t.add(s, key_name(k), d, levels['lead'] + dyn(s) + accent + P.get('lead_boost', 0), lp)
+        if chorus and P.get('chorus', False):
+            t5.add(s, key_name(k), d, levels['chorus'] + dyn(s), pans.get('chorus', 4))
+        if octave_dbl and P.get('octave', False):
+            kk = k + 12 if k + 12 <= 95 else k
+            t6.add(s, key_name(kk - 24 if P.get('octave') == 'down' else kk), d,
+                   levels['octave'] + dyn(s), pans.get('octave', 8))
+        if pi is None or not P.get('harm', True):
             continue
-        v = vol(plan.get('lead_v', 200), s)
-        if plan.get('accent') and s % bar == 0:
-            v += 8
-        v = round(v)
-        rel = n - 1 if (n > 2 and plan.get('detached')) else n
-        t.add(s, key_name(k), n, v if v != last_vol else None, plan.get('lead_pan', 6) if s == 0 else None, rel)
-        last_vol = v
-    tracks.append(t)
+        c = chord_at(s)
+        pcs = c[2]
+        h = None
+        if k % 12 in pcs:
+            for x in range(k - 3, k - 10, -1):
+                if x % 12 in pcs:
+                    h = x
+                    break
+        if h is None:
+            below = [x for x in range(k - 1, k - 13, -1) if x % 12 in scale]
+            h = below[1] if len(below) > 1 else k - 4
+        if ln <= S.get('harm_skip', 0) and prev_h is not None and (s % b):
+            continue  # quick passing notes: the harmony holds
+        prev_h = h
+        harm_t.add(s, key_name(h), d, levels['harm'] + dyn(s), hp)
 
-    # Chorus double of the lead: the same notes a little detuned, to one side.
-    if len(waves) > 4 and waves[4] is not None:
-        t = Track('track 5 wave %d tune %d' % (waves[4], plan.get('double_tune', 1004)))
-        last_vol = None
-        oct_shift = plan.get('double_octave', 0) * 12
-        for s, k, n in melody:
-            if k is None:
+    # Round voices: the melody again, some bars later, wrapping round the loop.
+    for (n, wave, shift, pan, lvl) in W.get('canon', []):
+        ct = T(n, wave=wave)
+        span = total - intro
+        for (s, k, ln, pi) in notes:
+            if pi is None:
                 continue
-            v = round(vol(plan.get('double_v', 120), s))
-            t.add(s, key_name(k + oct_shift), n, v if v != last_vol else None, plan.get('double_pan', 8) if s == 0 else None)
-            last_vol = v
-        tracks.append(t)
+            s2 = intro + (s - intro + shift * bar) % span
+            ct.add(s2, key_name(k - 12 * (n % 2)), min(max(1, ln - 1), total - s2), lvl + dyn(s2), pan)
 
-    # Harmony: a chord tone a third to a sixth under the lead, one per beat,
-    # held while it stays the same.
-    hb = plan.get('harmony_beat', beat)
-    t = Track('track 1 wave %d%s' % (waves[1], plan.get('harmony_opts', '')))
-    prev, start, last_vol = None, 0, None
-    hline = []
-    for s in range(0, total, hb):
-        c = chord_at(chords, s)
-        m = note_at(melody, s)
-        lo, hi = plan.get('harmony_range', (40, 62))
-        cands = tones_in(c[2], lo, hi)
-        if m is not None:
-            under = [k for k in cands if 3 <= m - k <= 9]
-            pick = under[-1] if under else (max([k for k in cands if k < m], default=cands[0]))
-        else:
-            pick = prev if prev in cands else cands[len(cands) // 2]
-        hline.append((s, pick))
-        prev = pick
-    merged = []
-    for s, k in hline:
-        if merged and merged[-1][1] == k and s % bar != 0:
-            merged[-1][2] += hb
-        else:
-            merged.append([s, k, hb])
-    for s, k, n in merged:
-        v = round(vol(plan.get('harmony_v', 140), s))
-        t.add(s, key_name(k), n, v if v != last_vol else None, plan.get('harmony_pan', 4) if s == 0 else None)
-        last_vol = v
-    tracks.append(t)
-
-    # Broken chords.
-    pat = plan.get('arp', [0, 1, 2, 1])
-    arp_step = plan.get('arp_step', beat // 2 if beat % 2 == 0 else beat // 3 if beat % 3 == 0 else 1) or 1
-    lo = plan.get('arp_low', 48)
-    t = Track('track 2 wave %d%s' % (waves[2], plan.get('arp_opts', ' pizzicato')))
-    last_vol = None
-    i = 0
-    for s in range(0, total, arp_step):
-        c = chord_at(chords, s)
-        if s == c[0]:
-            i = 0
-        tones = tones_in(c[2], lo, lo + 14)[:4]
-        idx = pat[i % len(pat)]
-        i += 1
-        if idx is None:
-            continue
-        k = tones[min(idx, len(tones) - 1)]
-        v = vol(plan.get('arp_v', 130), s) + (6 if s % bar == 0 else 0) - (4 if (s // arp_step) % 2 else 0)
-        v = round(v)
-        t.add(s, key_name(k), arp_step, v if v != last_vol else None,
-              plan.get('arp_pan', 9) if s == 0 else None)
-        last_vol = v
-    tracks.append(t)
-
-    # Bass: root and fifth by the plan's pattern (positions in beats).
-    bpat = plan.get('bass', [(0, 'r'), (2, '5')])
-    t = Track('track 3 wave %d%s' % (waves[3], plan.get('bass_opts', '')))
-    last_vol = None
-    bl, bh = plan.get('bass_range', (31, 45))
+    # Accompaniment from the style's per-bar patterns.
+    style = S['style']
+    pat = STYLES[style](bar, b) if callable(STYLES[style]) else STYLES[style]
+    pat = dict(pat)
+    pat.update(S.get('pattern', {}))
+    t2 = T(2, wave=W['arp'], **({'pizzicato': None} if S.get('arp_pizz') else {}))
+    t3 = T(3, wave=W['bass'], **({'tune': W['bass_tune']} if 'bass_tune' in W else {}))
+    has_pad = 'pad' in W
+    if has_pad:
+        t4 = T(4, wave=W['pad'])
+    has_stab2 = 'stab2' in W
+    if has_stab2:
+        t7 = T(7, wave=W['stab2'], **({'pizzicato': None} if S.get('stab2_pizz') else {}))
+    bass_lo = S.get('bass_low', 31)
+    arp_lo = S.get('arp_low', 43)
     for bs in range(0, total, bar):
-        for pos, what in bpat:
-            s = bs + int(pos * beat)
-            if s >= total:
-                continue
-            c = chord_at(chords, s)
-            pc = c[4] if what == 'r' else (c[1] + 7) % 12 if what == '5' else c[1]
-            ks = tones_in([pc], bl, bh)
-            k = ks[0] if what != 'o' else ks[-1]
-            nxt = [bs + int(p * beat) for p, _ in bpat if bs + int(p * beat) > s] + [bs + bar]
-            n = min(nxt) - s
-            rel = n if plan.get('bass_legato') else max(1, n - 1)
-            v = round(vol(plan.get('bass_v', 175), s) + (5 if pos == 0 else 0))
-            t.add(s, key_name(k), n, v if v != last_vol else None, plan.get('bass_pan', 6) if s == 0 else None, rel)
-            last_vol = v
-    tracks.append(t)
+        P = pass_at(bs) or {}
+        bar_no = (bs - intro) // bar
+        for (o, ln, deg) in pat.get('bass', []):
+            t = bs + o
+            c = chord_at(t)
+            if deg == 0 and (t == c[0]):
+                pc = c[4]
+            elif deg == 0:
+                pc = c[3]
+            elif deg == 'o':
+                pc = c[3]
+            else:
+                pc = c[2][min(deg, len(c[2]) - 1)]
+            k = place(pc, bass_lo)
+            if deg == 'o':
+                k += 12
+            dd = min(max(1, ln - 1) if S.get('bass_detached', True) else ln, total - t)
+            t3.add(t, key_name(k), dd, levels['bass'] + dyn(t) + (6 if o == 0 else 0), pans.get('bass', 6))
+        arp_kind = P.get('arp', 'arp')
+        for (o, ln, i) in pat.get(arp_kind, pat.get('arp', [])):
+            t = bs + o
+            c = chord_at(t)
+            pcs = sorted(set(c[2][:3] if len(c[2]) > 3 and S.get('triads') else c[2]),
+                         key=lambda p: place(p, arp_lo))
+            tones = [place(p, arp_lo) for p in pcs]
+            tones = tones + [x + 12 for x in tones] + [x + 24 for x in tones]
+            k = tones[i]
+            dd = min(max(1, ln - 1) if arp_kind == 'stab' else ln, total - t)
+            v = levels['arp' if arp_kind == 'arp' else 'stab'] + dyn(t) + (4 if o == 0 else 0)
+            t2.add(t, key_name(k), dd, v, pans.get('arp', 3))
+            if has_stab2 and arp_kind == 'stab':
+                t7.add(t, key_name(tones[i + 1]), dd, v - 4, pans.get('stab2', 9))
+        if has_pad and P.get('pad', True):
+            # one held chord tone per chord change, the tone nearest the last one
+            for c in chs:
+                if bs <= c[0] < bs + bar:
+                    lo = S.get('pad_low', 52)
+                    cand = [place(p, lo) for p in c[2]]
+                    last = getattr(t4, 'last', cand[0])
+                    k = min(cand, key=lambda x: abs(x - last))
+                    t4.last = k
+                    dd = min(c[1], total - c[0])
+                    t4.add(c[0], key_name(k), dd, levels['pad'] + dyn(c[0]), pans.get('pad', 9))
 
-    # A soft pad: the chord's third (or fifth) held through each chord.
-    if len(waves) > 5 and waves[5] is not None:
-        t = Track('track 4 wave %d tune %d' % (waves[5], plan.get('pad_tune', 997)))
-        last_vol = None
-        plo, phi = plan.get('pad_range', (52, 64))
-        for s, root, pcs, n, _ in chords:
-            k = tones_in(pcs[1:2], plo, phi)[0]
-            v = round(vol(plan.get('pad_v', 110), s))
-            t.add(s, key_name(k), n, v if v != last_vol else None, plan.get('pad_pan', 2) if s == 0 else None)
-            last_vol = v
-        tracks.append(t)
+    # Drums.
+    dr = S.get('drums', DRUMS[style])
+    dtracks = {}
+    for n, (name, key, pan, _) in dr['kit'].items():
+        dtracks[n] = T(n, drum=name, key=key)
+    dlev = S.get('drum_gain', -45)
+    phrase = S.get('phrase_bars', 4)
+    hit_i = 0
+    for bs in range(0, total, bar):
+        P = pass_at(bs) or {'drums': S.get('intro_drums', 'light')}
+        density = P.get('drums', 'full')
+        rel = (bs - intro) // bar if bs >= intro else -1
+        fill = rel >= 0 and (rel % phrase) == phrase - 1
+        first = rel >= 0 and ((bs - intro) % tune) == 0
+        patname = density + ('_fill' if fill and (density + '_fill') in dr else '')
+        for (n, o, v) in dr.get(patname, dr.get(density, [])):
+            t = bs + o
+            hit_i += 1
+            vol = v + dlev + dyn(t) // 2 + jitter(hit_i, 4)
+            dtracks[n].add(t, 'h', None, max(0, min(254, vol)), dr['kit'][n][2])
+        if first and 'accent' in dr and density != 'none':
+            n, v = dr['accent']
+            dtracks[n].add(bs, 'h', None, v + dlev + dyn(bs) // 2, dr['kit'][n][2])
 
-    # Drums: each row is (track, drum, key, pan, base volume, hits), hits a
-    # string per bar, one character a step: 'X' accent, 'x' hit, 'o' soft, '.' none.
-    for row in plan['drums']:
-        num, name, key, pan, base, pattern = row[:6]
-        fills = row[6] if len(row) > 6 else {}
-        skip = row[7] if len(row) > 7 else ()
-        t = Track('track %d drum %s key %d' % (num, name, key))
-        last_vol = None
-        nbars = total // bar
-        first = True
-        for bi in range(nbars):
-            p = fills.get(bi, fills.get(bi - nbars, pattern))
-            if bi in skip:
-                continue
-            p = p.replace(' ', '')
-            if len(p) != bar:
-                raise SystemExit('%s: drum pattern %r is not %d steps' % (plan['name'], p, bar))
-            for j, ch in enumerate(p):
-                if ch == '.':
-                    continue
-                s = bi * bar + j
-                f = {'X': 1.0, 'x': 0.82, 'o': 0.6}[ch]
-                v = round((base * f) * loud(s) + gain)
-                t.add(s, 'h', 1, v if v != last_vol else None, pan if first else None)
-                first = False
-                last_vol = v
-        tracks.append(t)
-
-    head = []
-    for line in plan['comment']:
-        head.append('; ' + line)
-    head.append('step %d' % plan['step'])
-    head.append('meter %d %d' % (a, b))
-    head.append('loop bar %d bar %d' % (plan.get('loop_from', 1), total // bar + 1))
-    body = [tr.text(total, bar) for tr in tracks]
-    return '\n'.join(head) + '\n\n' + '\n'.join(body)
-
-
-def peak_db(path):
-    with wave.open(path) as w:
-        width, n = w.getsampwidth(), w.getnframes()
-        data = w.readframes(n)
-    if width == 1:
-        peak = max(abs(x - 128) for x in data) / 128.0
-    else:
-        vals = struct.unpack('<%dh' % (len(data) // 2), data)
-        peak = max(max(vals), -min(vals)) / 32768.0
-    import math
-    return 20 * math.log10(max(peak, 1e-9))
+    return write(S, tracks, total, bar, intro)
 
 
-def render_peak(zvo, text, editions):
-    with tempfile.TemporaryDirectory() as d:
-        src, obj = os.path.join(d, 's.zvs'), os.path.join(d, 's.zvo')
-        open(src, 'w').write(text)
-        r = subprocess.run([zvo, 'compile', src, '-o', obj], capture_output=True, text=True)
-        if r.returncode:
-            raise SystemExit(r.stderr)
-        worst = -99
-        for e in editions:
-            out = os.path.join(d, e + '.wav')
-            subprocess.run([zvo, 'render', obj, '-o', out, '--edition', e], check=True, capture_output=True)
-            worst = max(worst, peak_db(out))
-        return worst
+def write(S, tracks, total, bar, intro):
+    a, b = S['meter']
+    out = []
+    out.append(f"; {S['tune']}: {S['source']}.")
+    out.append(f"; title: {S['title']}")
+    for line in S['notes']:
+        out.append(f'; {line}')
+    out.append(f"step {S['step']}")
+    out.append(f'meter {a} {b}')
+    out.append(f'loop bar {intro // bar + 1} bar {total // bar + 1}')
+    out.append('')
+    for n in sorted(tracks):
+        tk = tracks[n]
+        if not tk.ev:
+            continue
+        o = tk.opts
+        head = f'track {n}'
+        if 'wave' in o:
+            head += f" wave {o['wave']}"
+        if 'drum' in o:
+            head += f" drum {o['drum']}"
+            if o.get('key') is not None:
+                head += f" key {o['key']}"
+        if 'pizzicato' in o:
+            head += ' pizzicato'
+        if o.get('tune') is not None:
+            head += f" tune {o['tune']}"
+        out.append(head)
+        # the fade needs an event on the loop's last step
+        if (total - 1) not in tk.ev:
+            tk.ev[total - 1] = ('x', None, None, None)
+        starts = sorted(tk.ev)
+        lastv, lastp = None, None
+        drum = 'drum' in o
+        line = []
+        t = 0
+        si = 0
+        while t < total:
+            bar_end = (t // bar + 1) * bar
+            if si < len(starts) and starts[si] == t:
+                tok, dur, vol, pan = tk.ev[t]
+                nxt = starts[si + 1] if si + 1 < len(starts) else total
+                ln = min(nxt, bar_end) - t
+                s = ''
+                if vol is not None and vol != lastv:
+                    vol = max(0, min(254, vol))
+                    s += f'v{vol} '
+                    lastv = vol
+                # melody pans go on every note: each note may land on another buffer
+                if pan is not None and (not drum or pan != lastp):
+                    s += f'p{pan} '
+                    lastp = pan
+                s += f'{tok}:{ln}'
+                if tok != 'x' and tok != 'h' and dur is not None and dur != ln:
+                    s += f'/{min(255, dur)}'
+                line.append(s)
+                t += ln
+                si += 1
+            else:
+                nxt = starts[si] if si < len(starts) else total
+                ln = min(nxt, bar_end) - t
+                line.append(f'r:{ln}')
+                t += ln
+            if t % bar == 0:
+                out.append('  ' + ' '.join(line) + ' |')
+                line = []
+        out.append('')
+    return '\n'.join(out)
+
+
+def bars_pattern(bar, beat, fn):
+    return fn(bar, beat)
+
+
+STYLES = {
+    # bass on the strong beats, chords between: marches, polkas, rags
+    'march': lambda bar, beat: {
+        'bass': [(o, beat, 0 if (o // beat) % 2 == 0 and (o // (2 * beat)) % 2 == 0 else 2)
+                 for o in range(0, bar, 2 * beat)],
+        'stab': [(o, beat, 1) for o in range(beat, bar, 2 * beat)],
+        'arp': [(o, beat // 2 or 1, [0, 1, 2, 1][(o // max(1, beat // 2)) % 4])
+                for o in range(0, bar, max(1, beat // 2))],
+    },
+    'waltz': lambda bar, beat: {
+        'bass': [(0, beat, 0)],
+        'stab': [(beat, beat, 1), (2 * beat, beat, 1)],
+        'arp': [(o, beat // 2, [0, 1, 2, 3, 2, 1][(o // (beat // 2)) % 6]) for o in range(0, bar, beat // 2)],
+    },
+    'ballad': lambda bar, beat: {
+        'bass': [(0, bar // 2, 0), (bar // 2, bar // 2, 2)] if bar % (2 * beat) == 0 else [(0, bar, 0)],
+        'arp': [(o, beat // 2, [0, 1, 2, 3, 2, 1, 2, 1][(o // (beat // 2)) % 8]) for o in range(0, bar, beat // 2)],
+        'stab': [(o, beat, 1) for o in range(0, bar, beat)],
+    },
+    'lilt6': lambda bar, beat: {
+        'bass': [(0, beat, 0), (beat, beat, 2)],
+        'arp': [(o, 2, [0, 1, 2, 3, 2, 1][(o // 2) % 6]) for o in range(0, bar, 2)],
+        'stab': [(2, 2, 1), (4, 2, 1), (8, 2, 1), (10, 2, 1)],
+    },
+}
+
+DRUMS = {
+    'march': {
+        'kit': {8: ('bass01', 27, 6, 0), 9: ('snare01', 27, 7, 0), 10: ('hiclose', 30, 9, 0),
+                11: ('tom01', 25, 4, 0)},
+        'accent': (11, 150),
+    },
+    'waltz': {
+        'kit': {8: ('bass01', 27, 6, 0), 10: ('hiclose', 29, 8, 0), 11: ('per01', 26, 4, 0)},
+    },
+    'ballad': {
+        'kit': {8: ('bass01', 26, 6, 0), 10: ('hiclose', 28, 8, 0), 11: ('per01', 24, 4, 0),
+                12: ('hiopen', 26, 9, 0)},
+    },
+    'lilt6': {
+        'kit': {8: ('bass01', 26, 6, 0), 10: ('hiclose', 29, 8, 0), 11: ('per01', 25, 4, 0)},
+    },
+}
+
+
+def drum_patterns(style, bar, beat):
+    """Default drum bars by style: (track, offset, volume)."""
+    d = dict(DRUMS[style])
+    if style == 'march':
+        full = []
+        for o in range(0, bar, beat):
+            if (o // beat) % 2 == 0:
+                full.append((8, o, 200 if o == 0 else 184))
+            else:
+                full.append((9, o, 160))
+        for o in range(0, bar, max(1, beat // 2)):
+            full.append((10, o, 120 if o % beat == 0 else 100))
+        light = [(8, o, 176) for o in range(0, bar, 2 * beat)] + \
+                [(10, o, 104 if o % beat == 0 else 86) for o in range(0, bar, max(1, beat // 2))]
+        fill = [x for x in full if x[1] < bar - 2 * beat]
+        half = max(1, beat // 2)
+        for i, o in enumerate(range(bar - 2 * beat, bar, half)):
+            fill.append((9 if i % 2 == 0 else 11, o, 140 + 6 * i))
+        fill.append((8, bar - 2 * beat, 184))
+        d.update(full=full, light=light, full_fill=fill)
+    elif style == 'waltz':
+        full = [(8, 0, 200), (10, beat, 118), (10, 2 * beat, 108), (11, beat + beat // 2, 96),
+                (11, 2 * beat + beat // 2, 90)]
+        light = [(8, 0, 178), (10, beat, 98), (10, 2 * beat, 90)]
+        fill = full[:3] + [(11, 2 * beat, 140), (11, 2 * beat + beat // 2, 150)]
+        d.update(full=full, light=light, full_fill=fill)
+    elif style == 'ballad':
+        full = [(8, 0, 190)] + ([(8, bar // 2, 160)] if bar % (2 * beat) == 0 else []) + \
+               [(10, o, 112 if o % beat == 0 else 92) for o in range(0, bar, beat // 2)] + \
+               [(11, o, 110) for o in range(beat, bar, 2 * beat)]
+        light = [(8, 0, 170)] + [(10, o, 96) for o in range(0, bar, beat)] + \
+                [(11, o, 96) for o in range(beat, bar, 2 * beat)]
+        fill = [x for x in full if x[0] != 11] + [(12, bar - beat, 120)]
+        d.update(full=full, light=light, full_fill=fill, light_fill=light + [(12, bar - beat, 110)])
+    elif style == 'lilt6':
+        full = [(8, 0, 196), (8, beat, 166)] + [(10, o, 112 if o % beat == 0 else 92) for o in range(0, bar, 2)] + \
+               [(11, beat - 2, 100), (11, bar - 2, 100)]
+        light = [(8, 0, 176), (10, 4, 92), (10, beat + 4, 92), (11, beat, 92)]
+        fill = [x for x in full if x[0] != 11] + [(11, bar - 4, 130), (11, bar - 2, 140)]
+        d.update(full=full, light=light, full_fill=fill)
+    return d
 
 
 def main():
-    args = sys.argv[1:]
-    zvo = 'build/zvo'
-    if '--zvo' in args:
-        i = args.index('--zvo')
-        zvo = args[i + 1]
-        del args[i:i + 2]
-    fit = '--no-fit' not in args
-    args = [x for x in args if x != '--no-fit']
-    env = {}
-    exec(open(args[0]).read(), env)
-    plan = env['PLAN']
-    gain = plan.get('gain', 0)
-    text = arrange(plan, gain)
-    if fit:
-        # Aim the loudest edition at -3 dBFS: 12.5 volume steps make 1 dB.
-        editions = plan.get('fit_editions', ['2001-09-29', '2003-02-09c', '2004-12-14'])
-        for _ in range(3):
-            p = render_peak(zvo, text, editions)
-            print('%s: gain %+d, peak %.2f dBFS' % (plan['name'], gain, p), file=sys.stderr)
-            if -3.6 <= p <= -2.6:
-                break
-            gain += int(round((-3.1 - p) * 12.5))
-            text = arrange(plan, gain)
-    open(args[1], 'w').write(text)
+    ap = argparse.ArgumentParser()
+    ap.add_argument('songs')
+    ap.add_argument('name')
+    ap.add_argument('-o')
+    args = ap.parse_args()
+    spec = importlib.util.spec_from_file_location('songs', args.songs)
+    mod = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(mod)
+    S = mod.SONGS[args.name]
+    a, b = S['meter']
+    style = S['style']
+    beat = S.get('beat', b)
+    STYLES_local = STYLES[style](a * b, beat)
+    STYLES[style] = STYLES_local
+    if 'drums' not in S:
+        DRUMS[style] = drum_patterns(style, a * b, beat)
+    text = arrange(S)
+    if args.o:
+        with open(args.o, 'w', encoding='utf-8') as f:
+            f.write(text)
+    else:
+        sys.stdout.write(text)
 
 
 if __name__ == '__main__':
