@@ -141,6 +141,9 @@ class Track:
         return self.head + '\n' + '\n'.join('  ' + l for l in lines) + '\n'
 
 
+DRUM_TRIM = {'bass01': -30, 'tom01': -25, 'snare01': 5, 'hiclose': 30, 'hiopen': 20, 'per01': 30}
+
+
 def fit_into(n, rest):
     return max(1, min(n, rest))
 
@@ -271,7 +274,7 @@ def arrange(plan, gain):
             nxt = [bs + int(p * beat) for p, _ in bpat if bs + int(p * beat) > s] + [bs + bar]
             n = min(nxt) - s
             rel = n if plan.get('bass_legato') else max(1, n - 1)
-            v = round(vol(plan.get('bass_v', 175), s) + (5 if pos == 0 else 0))
+            v = round(vol(plan.get('bass_v', 175) - 12, s) + (5 if pos == 0 else 0))
             t.add(s, key_name(k), n, v if v != last_vol else None, plan.get('bass_pan', 6) if s == 0 else None, rel)
             last_vol = v
     tracks.append(t)
@@ -292,6 +295,9 @@ def arrange(plan, gain):
     # string per bar, one character a step: 'X' accent, 'x' hit, 'o' soft, '.' none.
     for row in plan['drums']:
         num, name, key, pan, base, pattern = row[:6]
+        # Kicks and toms carry far more energy than hats and blocks at the
+        # same level; even them out so the lead stays on top.
+        base += DRUM_TRIM.get(name, 0)
         fills = row[6] if len(row) > 6 else {}
         skip = row[7] if len(row) > 7 else ()
         t = Track('track %d drum %s key %d' % (num, name, key))
