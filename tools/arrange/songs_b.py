@@ -150,3 +150,114 @@ SONGS['camptown'] = dict(
     passes=[dict(dyn=-10, drums='light', harm=False), dict(dyn=-4, lead=1),
             dict(dyn=0, arp='stab'), dict(dyn=4, oct=12, octave='down')],
 )
+
+SONGS['londondr'] = dict(
+    tune='Londonderry Air', source='traditional',
+    title='♪ ロンドンデリーの歌',
+    notes=['A slow air: a flute and its slightly detuned twin sing the tune over harp',
+           'arpeggios and a soft choir; it swells into the high phrase and settles again.'],
+    step=130, meter=(4, 4), beat=4, style='ballad', tonic=0, transpose=3,
+    intro_bars=1, intro_chords='G7', intro_melody='r:10 g3:2 a3:2 b3:2 |',
+    melody='''
+      c4:6 b3:2 c4:2 e4:2 d4:2 c4:2 | a3:4 g3:8 e3:2 g3:2 | a3:6 g3:2 e3:2 c3:2 e3:2 d3:2 | d3:10 g3:2 a3:2 b3:2 |
+      c4:6 b3:2 c4:2 e4:2 d4:2 c4:2 | a3:4 g3:8 e3:2 g3:2 | a3:6 c4:2 d4:2 e4:2 d4:2 c4:2 | c4:12 r:2 g3:2 |
+      e4:6 e4:2 d4:4 c4:4 | d4:4 c4:2 a3:2 g3:8 | g3:2 f4:4 f4:2 e4:4 d4:4 | e4:4 d4:4 c4:4 c4:2 d4:2 |
+      e4:2 g4:8 e4:2 d4:2 c4:2 | a3:4 g3:8 c4:2 e4:2 | d4:6 c4:2 a3:2 c4:4 d4:2 | c4:10 g3:2 a3:2 b3:2 |''',
+    chords='''C | F:4 C:12 | F:8 C:8 | G | C | F:4 C:12 | F:8 G:8 | C |
+              C | F:8 C:8 | Dm:8 C:4 G:4 | Am:8 G:8 | C | F:4 C:12 | G:8 F:4 G7:4 | C |''',
+    waves=dict(lead=31, harm=7, arp=60, bass=3, pad=57, chorus=(30, 1110)),
+    levels=dict(lead=206, harm=154, arp=126, bass=150, pad=122, chorus=164),
+    pans=dict(lead=7, harm=9, arp=4, pad=8, chorus=5),
+    arp_pizz=True, articulation='legato', bass_detached=False, bass_low=31,
+    passes=[dict(harm=True, chorus=True)],
+    dyn_curve=[(0, -14), (4, -10), (8, -4), (12, 2), (14, -4), (15, -10)],
+    phrase_bars=8,
+)
+
+SONGS['turkey'] = dict(
+    tune='Turkey in the Straw', source='traditional',
+    title='♪ 藁の中の七面鳥',
+    notes=['A barn dance in two-four: a scratchy fiddle on the tune, a reed fiddle a third',
+           'under it, banjo plucks on the off-beats and a boom-chick bass.'],
+    step=90, meter=(2, 4), beat=2, style='march', tonic=7,
+    intro_bars=1, intro_chords='D7', intro_melody='r:4 d4:2 c4:2 |',
+    melody='''
+      b3:2 a3:2 g3:2 a3:2 | b3:2 g3:2 d3:4 | g3:2 a3:2 b3:2 c4:2 | d4:4 d4:4 |
+      e4:2 d4:2 e4:2 f#4:2 | g4:2 d4:2 b3:2 a3:2 | g3:2 a3:2 b3:2 a3:2 | g3:4 d4:2 c4:2 |
+      b3:2 a3:2 g3:2 a3:2 | b3:2 g3:2 d3:4 | g3:2 a3:2 b3:2 c4:2 | d4:4 d4:4 |
+      e4:2 d4:2 e4:2 g4:2 | f#4:2 e4:2 d4:2 c4:2 | b3:2 g3:2 a3:2 f#3:2 | g3:4 r:2 d4:2 |
+      d4:2 g4:4 g4:2 | g4:2 e4:2 d4:2 b3:2 | d4:2 g4:4 g4:2 | g4:2 e4:2 d4:4 |
+      e4:2 d4:2 e4:2 g4:2 | f#4:2 e4:2 d4:2 c4:2 | b3:2 g3:2 a3:2 f#3:2 | g3:4 d4:2 c4:2 |''',
+    chords='''G | G | G | D | C | G | D | G | G | G | G | D | C | D | G:4 D:4 | G |
+              G | C:4 G:4 | G | C:4 G:4 | C | D | G:4 D:4 | G |''',
+    waves=dict(lead=37, harm=11, arp=65, bass=44, stab2=63),
+    levels=dict(lead=200, harm=140, stab=118, bass=182),
+    pans=dict(lead=6, lead1=6, harm=8, harm0=4, arp=3, stab2=9),
+    arp_pizz=True, stab2_pizz=True, triads=True, articulation='staccato',
+    passes=[dict(dyn=-6, arp='stab', harm=False), dict(dyn=2, lead=1, arp='stab')],
+    phrase_bars=8,
+)
+
+SONGS['radetzky'] = dict(
+    tune='Radetzky March', source='Johann Strauss I, 1848',
+    title='♪ ラデツキー行進曲',
+    notes=['A brass-band march for clapping along: a piccolo-like voice first, then the',
+           'brass with the piccolo above, tuba on the beat and a snare that builds.'],
+    step=100, meter=(2, 4), beat=2, style='march', tonic=2,
+    melody='''
+      f#4:2 f#4:1 f#4:1 f#4:2 f#4:2 | f#4:2 e4:1 f#4:1 g4:4 | a4:2 a4:1 a4:1 a4:2 a4:2 | a4:2 g4:1 f#4:1 e4:4 |
+      e4:2 e4:1 e4:1 e4:2 e4:2 | e4:2 d4:1 e4:1 f#4:4 | g4:2 f#4:2 e4:2 c#4:2 | d4:4 a3:4 |
+      f#4:2 f#4:1 f#4:1 f#4:2 f#4:2 | f#4:2 e4:1 f#4:1 g4:4 | a4:2 a4:1 a4:1 a4:2 a4:2 | b4:2 a4:1 g4:1 f#4:4 |
+      e4:2 e4:1 e4:1 e4:2 e4:2 | e4:2 d4:1 e4:1 f#4:2 a4:2 | g4:2 e4:2 c#4:2 e4:2 | d4:6 r:2 |''',
+    chords='''D | D | D | A7 | A7 | A7:4 D:4 | G:4 A7:4 | D |
+              D | D | D | G:4 D:4 | A7 | A7:4 D:4 | G:4 A7:4 | D |''',
+    waves=dict(lead=28, harm=39, arp=20, bass=48, octave=21),
+    levels=dict(lead=186, harm=150, stab=112, bass=184, octave=130),
+    pans=dict(lead=6, lead1=6, harm=8, harm0=4, arp=4, octave=8),
+    articulation='staccato', triads=True, harm_skip=1, transpose=-12,
+    passes=[dict(dyn=-10, arp='stab', drums='light', oct=12), dict(dyn=-2, lead=1, arp='stab', octave=True),
+            dict(dyn=4, lead=1, arp='stab', octave=True)],
+    phrase_bars=8,
+)
+
+SONGS['cancan'] = dict(
+    tune='Galop infernal', source='Jacques Offenbach, 1858',
+    title='♪ 天国と地獄',
+    notes=['The can-can at full tilt in G: a reedy voice, then a bright one, kicks up',
+           'its heels over oom-pah stabs; each lap adds a line and the last one shouts.'],
+    step=75, meter=(2, 4), beat=2, style='march', tonic=0, transpose=7,
+    melody='''
+      c3:8 | d3:2 f3:2 e3:2 d3:2 | g3:4 g3:4 | g3:2 a3:2 e3:2 f3:2 |
+      d3:4 d3:4 | d3:2 f3:2 e3:2 d3:2 | c3:2 c4:2 b3:2 a3:2 | g3:2 f3:2 e3:2 d3:2 |
+      c3:8 | d3:2 f3:2 e3:2 d3:2 | g3:4 g3:4 | g3:2 a3:2 e3:2 f3:2 |
+      d3:4 d3:4 | d3:2 f3:2 e3:2 d3:2 | c3:2 g3:2 d3:2 e3:2 | c3:4 r:4 |''',
+    chords='''C | G7 | G7 | C | G7 | G7 | C | G7 | C | G7 | G7 | C | G7 | G7 | C:4 G7:4 | C |''',
+    waves=dict(lead=25, harm=14, arp=62, bass=45, octave=71, stab2=61),
+    levels=dict(lead=192, harm=144, stab=118, bass=180, octave=132),
+    pans=dict(lead=6, lead1=6, harm=8, harm0=4, arp=3, stab2=9, octave=8),
+    articulation='staccato', arp_pizz=True, stab2_pizz=True, triads=True, harm_skip=1,
+    passes=[dict(dyn=-12, arp='stab', harm=False, drums='light'), dict(dyn=-6, lead=1, arp='stab'),
+            dict(dyn=0, arp='stab', octave=True), dict(dyn=6, lead=1, arp='stab', octave=True)],
+    phrase_bars=8,
+)
+
+SONGS['wtell'] = dict(
+    tune='William Tell Overture, finale', source='Gioachino Rossini, 1829',
+    title='♪ ウィリアム・テル序曲',
+    notes=['The gallop in E: a muted trumpet call, then the full call with a horn a',
+           'third under, hooves on the hats and a bass that never stops running.'],
+    step=70, meter=(2, 8), beat=4, style='march', tonic=0, transpose=4,
+    melody='''
+      g3:2 g3:2 g3:4 g3:2 g3:2 g3:4 | g3:2 g3:2 c4:4 d4:4 e4:4 |
+      c4:2 c4:2 c4:4 c4:2 c4:2 c4:4 | c4:2 c4:2 e4:4 d4:4 b3:4 |
+      g3:2 g3:2 g3:4 g3:2 g3:2 g3:4 | g3:2 g3:2 c4:4 d4:4 e4:4 |
+      g4:2 g4:2 e4:4 f4:2 f4:2 d4:4 | c4:4 g3:4 c4:8 |''',
+    chords='''C | C | F:8 C:8 | G | C | C | C:8 G7:8 | C |''',
+    waves=dict(lead=42, harm=15, arp=63, bass=46, octave=27),
+    levels=dict(lead=188, harm=146, stab=118, bass=184, octave=132),
+    pans=dict(lead=6, lead1=6, harm=8, harm0=4, arp=3, octave=8),
+    articulation='staccato', arp_pizz=True, triads=True,
+    pattern=dict(bass=[(o, 2, 0 if o % 8 == 0 else (2 if o % 8 == 4 else 'o')) for o in range(0, 16, 2)]),
+    passes=[dict(dyn=-12, arp='stab', harm=False, drums='light'), dict(dyn=-4, arp='stab'),
+            dict(dyn=0, lead=1, arp='arp', octave=True), dict(dyn=6, arp='stab', octave=True)],
+)
