@@ -143,9 +143,10 @@ def arrange(S):
     for i, P in enumerate(passes):
         base = intro + i * tune
         for n in mel:
-            notes.append((base + n[0], n[1] + tr + P.get('oct', 0), n[2], i))
+            notes.append((base + n[0], n[1] + tr + P.get('oct', 0) + P.get('trans', 0), n[2], i))
         for c in chords:
-            chs.append((base + c[0], c[1], [(p + tr) % 12 for p in c[3]], (c[2] + tr) % 12, (c[4] + tr) % 12, i))
+            q = tr + P.get('trans', 0)
+            chs.append((base + c[0], c[1], [(p + q) % 12 for p in c[3]], (c[2] + q) % 12, (c[4] + q) % 12, i))
     scale = [(p + tr) % 12 for p in scale]
 
     def chord_at(t):
@@ -160,7 +161,15 @@ def arrange(S):
             return None
         return passes[min((t - intro) // tune, len(passes) - 1)]
 
+    curve = S.get('dyn_curve')
+
     def dyn(t):
+        if curve and t >= intro:
+            d = 0
+            for (b0, v) in curve:
+                if (t - intro) // bar >= b0:
+                    d = v
+            return S.get('gain', -30) + d
         P = pass_at(t)
         return S.get('gain', -30) + (P.get('dyn', 0) if P else S.get('intro_dyn', -10))
 
@@ -289,9 +298,12 @@ def arrange(S):
             k = tones[i]
             dd = min(max(1, ln - 1) if arp_kind == 'stab' else ln, total - t)
             v = levels['arp' if arp_kind == 'arp' else 'stab'] + dyn(t) + (4 if o == 0 else 0)
+            if S.get('arp_pizz'):
+                v += S.get('pizz_boost', 36)  # plucks are short: they need the level
             t2.add(t, key_name(k), dd, v, pans.get('arp', 3))
             if has_stab2 and arp_kind == 'stab':
-                t7.add(t, key_name(tones[i + 1]), dd, v - 4, pans.get('stab2', 9))
+                v2 = v - 4 + (S.get('pizz_boost', 36) if S.get('stab2_pizz') and not S.get('arp_pizz') else 0)
+                t7.add(t, key_name(tones[i + 1]), dd, v2, pans.get('stab2', 9))
         if has_pad and P.get('pad', True):
             # one held chord tone per chord change, the tone nearest the last one
             for c in chs:
@@ -309,7 +321,7 @@ def arrange(S):
     dtracks = {}
     for n, (name, key, pan, _) in dr['kit'].items():
         dtracks[n] = T(n, drum=name, key=key)
-    dlev = S.get('drum_gain', -45)
+    dlev = S.get('drum_gain', 0)
     phrase = S.get('phrase_bars', 4)
     hit_i = 0
     for bs in range(0, total, bar):
@@ -322,11 +334,12 @@ def arrange(S):
         for (n, o, v) in dr.get(patname, dr.get(density, [])):
             t = bs + o
             hit_i += 1
-            vol = v + dlev + dyn(t) // 2 + jitter(hit_i, 4)
+            vol = v + DRUM_TRIM[dr['kit'][n][0]] + dlev + dyn(t) // 2 + jitter(hit_i, 4)
             dtracks[n].add(t, 'h', None, max(0, min(254, vol)), dr['kit'][n][2])
         if first and 'accent' in dr and density != 'none':
             n, v = dr['accent']
-            dtracks[n].add(bs, 'h', None, v + dlev + dyn(bs) // 2, dr['kit'][n][2])
+            dtracks[n].add(bs, 'h', None, max(0, min(254, v + DRUM_TRIM[dr['kit'][n][0]] + dlev + dyn(bs) // 2)),
+                           dr['kit'][n][2])
 
     return write(S, tracks, total, bar, intro)
 
@@ -424,6 +437,12 @@ STYLES = {
         'arp': [(o, beat // 2, [0, 1, 2, 3, 2, 1, 2, 1][(o // (beat // 2)) % 8]) for o in range(0, bar, beat // 2)],
         'stab': [(o, beat, 1) for o in range(0, bar, beat)],
     },
+    # classical: half-note bass, broken chords low-high-middle-high
+    'alberti': lambda bar, beat: {
+        'bass': [(o, 2 * beat, 0) for o in range(0, bar, 2 * beat)],
+        'arp': [(o, beat // 2, [0, 2, 1, 2][(o // (beat // 2)) % 4]) for o in range(0, bar, beat // 2)],
+        'stab': [(o, beat, 1) for o in range(beat, bar, 2 * beat)],
+    },
     'lilt6': lambda bar, beat: {
         'bass': [(0, beat, 0), (beat, beat, 2)],
         'arp': [(o, 2, [0, 1, 2, 3, 2, 1][(o // 2) % 6]) for o in range(0, bar, 2)],
@@ -444,10 +463,19 @@ DRUMS = {
         'kit': {8: ('bass01', 26, 6, 0), 10: ('hiclose', 28, 8, 0), 11: ('per01', 24, 4, 0),
                 12: ('hiopen', 26, 9, 0)},
     },
+    'alberti': {
+        'kit': {8: ('bass01', 26, 6, 0), 10: ('hiclose', 29, 8, 0), 11: ('per01', 25, 4, 0),
+                12: ('hiopen', 27, 9, 0)},
+    },
     'lilt6': {
         'kit': {8: ('bass01', 26, 6, 0), 10: ('hiclose', 29, 8, 0), 11: ('per01', 25, 4, 0)},
     },
 }
+
+
+# Level trims by sample (0.08 dB a step): the kick is loud and long, the hats
+# short and quiet.
+DRUM_TRIM = {'bass01': -95, 'snare01': -30, 'hiclose': 50, 'hiopen': 40, 'tom01': -45, 'per01': 0}
 
 
 def drum_patterns(style, bar, beat):
@@ -476,7 +504,7 @@ def drum_patterns(style, bar, beat):
         light = [(8, 0, 178), (10, beat, 98), (10, 2 * beat, 90)]
         fill = full[:3] + [(11, 2 * beat, 140), (11, 2 * beat + beat // 2, 150)]
         d.update(full=full, light=light, full_fill=fill)
-    elif style == 'ballad':
+    elif style in ('ballad', 'alberti'):
         full = [(8, 0, 190)] + ([(8, bar // 2, 160)] if bar % (2 * beat) == 0 else []) + \
                [(10, o, 112 if o % beat == 0 else 92) for o in range(0, bar, beat // 2)] + \
                [(11, o, 110) for o in range(beat, bar, 2 * beat)]

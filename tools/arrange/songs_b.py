@@ -14,7 +14,7 @@ SONGS['frere_jacques'] = dict(
     chords='C | C | C | C | C | C | C | C |',
     waves=dict(lead=31, harm=61, arp=63, bass=46, chorus=(31, 1090),
                canon=[(6, 4, 16, 9, 150), (7, 52, 32, 3, 140)]),
-    levels=dict(lead=190, bass=176), gain=-40,
+    levels=dict(lead=190, bass=176), gain=-52,
     pans=dict(lead=6, lead1=6, arp=10, chorus=4),
     arp_pizz=True,
     passes=[dict(dyn=-14, drums='light', harm=False, arp='stab'),
@@ -41,4 +41,223 @@ SONGS['greensl'] = dict(
     pans=dict(lead=5, lead1=7, harm=8, harm0=4, arp=3, pad=9),
     arp_pizz=True, harm_skip=1,
     passes=[dict(dyn=-8, drums='light', harm=False), dict(dyn=0, lead=1)],
+)
+
+SONGS['scarboro'] = dict(
+    tune='Scarborough Fair', source='traditional',
+    title='♪ スカボロー・フェア',
+    notes=['A slow waltz in the dorian mode: a harp of glassy plucks, a breathy voice',
+           'on the tune, and a flute an octave up answering it the second time.'],
+    step=150, meter=(3, 4), beat=4, style='waltz', tonic=2, mode='dorian', transpose=2,
+    intro_bars=1, intro_chords='Dm',
+    melody='''
+      d3:8 d3:4 | a3:8 a3:4 | e3:6 f3:2 e3:4 | d3:8 a3:4 |
+      c4:8 d4:4 | c4:4 a3:4 b3:4 | g3:4 a3:8 | a3:8 d4:4 |
+      d4:8 d4:4 | c4:8 a3:4 | a3:4 g3:4 f3:4 | e3:4 c3:4 d3:4 |
+      a3:8 g3:4 | f3:4 e3:4 d3:4 | c3:4 d3:8 | ~12 |''',
+    chords='''Dm | Dm | C | Dm | Am | G | Am | Dm |
+              Dm | Am | F | C | Am:8 G:4 | Dm | C:4 Dm:8 | Dm |''',
+    waves=dict(lead=56, harm=30, arp=67, bass=5, pad=58, octave=31),
+    levels=dict(lead=228, harm=150, arp=136, bass=160, pad=110, octave=156),
+    pans=dict(lead=6, lead1=6, harm=8, harm0=4, arp=4, pad=8, octave=8),
+    arp_pizz=True, bass_low=26, bass_detached=False,
+    pattern=dict(stab=[(o, 2, [0, 1, 2, 3, 2, 1][o // 2]) for o in range(0, 12, 2)]),
+    passes=[dict(dyn=-10, drums='light', harm=False, arp='stab'),
+            dict(dyn=-2, lead=0, octave=True, harm=True, arp='stab')],
+    phrase_bars=8,
+)
+
+SONGS['amazing'] = dict(
+    tune='Amazing Grace', source='traditional',
+    title='♪ アメイジング・グレイス',
+    notes=['A hymn on pipes: a nasal chanter on the tune over a held drone and an organ',
+           'arpeggio; the second verse rises an octave and the harmony joins in.'],
+    step=165, meter=(3, 4), beat=4, style='ballad', tonic=7, transpose=-2,
+    intro_bars=1, intro_chords='G', intro_melody='r:8 d3:4 |',
+    melody='''
+      g3:8 b3:2 g3:2 | b3:8 a3:4 | g3:8 e3:4 | d3:8 d3:4 |
+      g3:8 b3:2 g3:2 | b3:8 a3:4 | d4:20 b3:4 |
+      d4:8 b3:2 g3:2 | b3:8 a3:4 | g3:8 e3:4 | d3:8 d3:4 |
+      g3:8 b3:2 g3:2 | b3:8 a3:4 | g3:20 d3:4 |''',
+    chords='''G | G7 | C | G | G | Em:8 D:4 | D | D7 |
+              G | G7 | C | G | G | D7 | G | G |''',
+    waves=dict(lead=24, harm=2, arp=3, bass=46, pad=1),
+    levels=dict(lead=192, harm=150, arp=124, bass=176, pad=130),
+    pans=dict(lead=6, lead1=6, harm=8, harm0=4, arp=4, pad=8),
+    bass_low=31, articulation='legato',
+    passes=[dict(dyn=-12, drums='light', harm=False), dict(dyn=-2, oct=12, harm=True)],
+    phrase_bars=8,
+)
+
+SONGS['saints'] = dict(
+    tune='When the Saints Go Marching In', source='traditional',
+    title='♪ 聖者の行進',
+    notes=['A street-band march: a clarinet leads, then a brassy voice takes over with',
+           'the clarinet under it; tuba bass on one and three, banjo stabs between.'],
+    step=110, meter=(4, 4), beat=4, style='march', tonic=0, transpose=-2,
+    melody='''
+      r:4 c3:4 e3:4 f3:4 | g3:16 | r:4 c3:4 e3:4 f3:4 | g3:16 |
+      r:4 c3:4 e3:4 f3:4 | g3:8 e3:8 | c3:8 e3:8 | d3:16 |
+      r:4 e3:4 e3:4 d3:4 | c3:12 c3:4 | e3:8 g3:4 g3:4 | f3:16 |
+      r:4 c3:4 e3:4 f3:4 | g3:8 e3:8 | c3:8 d3:8 | c3:16 |''',
+    chords='''C | C | C | C | C | C | C | G |
+              C | C7 | C | F | C | C:8 A7:8 | Dm:8 G7:8 | C |''',
+    waves=dict(lead=13, harm=41, arp=62, bass=44, stab2=61),
+    levels=dict(lead=196, harm=146, stab=120, bass=180),
+    pans=dict(lead=6, lead1=6, harm=8, harm0=4, arp=3, stab2=9),
+    arp_pizz=True, stab2_pizz=True, harm_skip=2, triads=True,
+    passes=[dict(dyn=-8, drums='light', arp='stab'), dict(dyn=2, lead=1, arp='stab')],
+)
+
+SONGS['susanna'] = dict(
+    tune='Oh! Susanna', source='Stephen Foster, 1848',
+    title='♪ おお スザンナ',
+    notes=['A banjo song: plucked rolls under a bright reed tune, a fiddle-like voice',
+           'a third below, and the tune an octave up on a whistle in the last chorus.'],
+    step=95, meter=(4, 4), beat=4, style='march', tonic=0, transpose=2,
+    intro_bars=1, intro_chords='C:8 G:8', intro_melody='r:12 c3:2 d3:2 |',
+    melody='''
+      e3:4 g3:4 g3:6 a3:2 | g3:4 e3:4 c3:6 d3:2 | e3:4 e3:4 d3:4 c3:4 | d3:12 c3:2 d3:2 |
+      e3:4 g3:4 g3:6 a3:2 | g3:4 e3:4 c3:6 d3:2 | e3:4 e3:4 d3:4 d3:4 | c3:12 r:4 |
+      f3:8 f3:8 | a3:4 a3:8 a3:4 | g3:4 g3:4 e3:4 c3:4 | d3:12 c3:2 d3:2 |
+      e3:4 g3:4 g3:6 a3:2 | g3:4 e3:4 c3:6 d3:2 | e3:4 e3:4 d3:4 d3:4 | c3:12 c3:2 d3:2 |''',
+    chords='''C | C | C:8 G:8 | G | C | C | C:8 G7:8 | C |
+              F | F | C | G | C | C | C:8 G7:8 | C |''',
+    waves=dict(lead=26, harm=43, arp=64, bass=12, octave=30),
+    levels=dict(lead=194, harm=144, arp=128, bass=184, octave=138),
+    pans=dict(lead=6, lead1=6, harm=8, harm0=4, arp=4, octave=8),
+    arp_pizz=True, harm_skip=2,
+    passes=[dict(dyn=-8, drums='light', harm=False, arp='arp'), dict(dyn=2, arp='arp', octave=True)],
+)
+
+SONGS['camptown'] = dict(
+    tune='Camptown Races', source='Stephen Foster, 1850',
+    title='♪ 草競馬',
+    notes=['A galloping race in four laps: the tune passes from a reed to a whistle, the',
+           'banjo rolls, and the last lap runs an octave up with everyone in.'],
+    step=80, meter=(4, 4), beat=4, style='march', tonic=0, transpose=2,
+    intro_bars=1, intro_chords='G7',
+    melody='''
+      g3:2 g3:2 e3:2 g3:2 a3:2 g3:2 e3:4 | e3:2 d3:6 e3:2 d3:6 |
+      g3:2 g3:2 e3:2 g3:2 a3:2 g3:2 e3:4 | d3:4 e3:2 d3:2 c3:8 |
+      c3:3 c3:1 e3:2 g3:2 c4:8 | a3:3 a3:1 c4:2 a3:2 g3:8 |
+      g3:2 g3:2 e3:2 g3:2 a3:2 g3:2 e3:4 | d3:4 e3:2 d3:2 c3:8 |''',
+    chords='''C | C:8 G7:8 | C | G7:8 C:8 | C | F:8 C:8 | C | G7:8 C:8 |''',
+    waves=dict(lead=22, harm=10, arp=63, bass=45, octave=0),
+    levels=dict(lead=194, harm=146, arp=126, bass=182, octave=150), gain=-42,
+    pans=dict(lead=6, lead1=6, harm=8, harm0=4, arp=3, octave=8),
+    arp_pizz=True, harm_skip=1,
+    passes=[dict(dyn=-10, drums='light', harm=False), dict(dyn=-4, lead=1),
+            dict(dyn=0, arp='stab'), dict(dyn=4, oct=12, octave='down')],
+)
+
+SONGS['londondr'] = dict(
+    tune='Londonderry Air', source='traditional',
+    title='♪ ロンドンデリーの歌',
+    notes=['A slow air: a flute and its slightly detuned twin sing the tune over harp',
+           'arpeggios and a soft choir; it swells into the high phrase and settles again.'],
+    step=130, meter=(4, 4), beat=4, style='ballad', tonic=0, transpose=3,
+    intro_bars=1, intro_chords='G7', intro_melody='r:10 g3:2 a3:2 b3:2 |',
+    melody='''
+      c4:6 b3:2 c4:2 e4:2 d4:2 c4:2 | a3:4 g3:8 e3:2 g3:2 | a3:6 g3:2 e3:2 c3:2 e3:2 d3:2 | d3:10 g3:2 a3:2 b3:2 |
+      c4:6 b3:2 c4:2 e4:2 d4:2 c4:2 | a3:4 g3:8 e3:2 g3:2 | a3:6 c4:2 d4:2 e4:2 d4:2 c4:2 | c4:12 r:2 g3:2 |
+      e4:6 e4:2 d4:4 c4:4 | d4:4 c4:2 a3:2 g3:8 | g3:2 f4:4 f4:2 e4:4 d4:4 | e4:4 d4:4 c4:4 c4:2 d4:2 |
+      e4:2 g4:8 e4:2 d4:2 c4:2 | a3:4 g3:8 c4:2 e4:2 | d4:6 c4:2 a3:2 c4:4 d4:2 | c4:10 g3:2 a3:2 b3:2 |''',
+    chords='''C | F:4 C:12 | F:8 C:8 | G | C | F:4 C:12 | F:8 G:8 | C |
+              C | F:8 C:8 | Dm:8 C:4 G:4 | Am:8 G:8 | C | F:4 C:12 | G:8 F:4 G7:4 | C |''',
+    waves=dict(lead=31, harm=7, arp=60, bass=3, pad=57, chorus=(30, 1110)),
+    levels=dict(lead=206, harm=154, arp=126, bass=150, pad=122, chorus=164),
+    pans=dict(lead=7, harm=9, arp=4, pad=8, chorus=5),
+    arp_pizz=True, articulation='legato', bass_detached=False, bass_low=31,
+    passes=[dict(harm=True, chorus=True)],
+    dyn_curve=[(0, -14), (4, -10), (8, -4), (12, 2), (14, -4), (15, -10)],
+    phrase_bars=8,
+)
+
+SONGS['turkey'] = dict(
+    tune='Turkey in the Straw', source='traditional',
+    title='♪ 藁の中の七面鳥',
+    notes=['A barn dance in two-four: a scratchy fiddle on the tune, a reed fiddle a third',
+           'under it, banjo plucks on the off-beats and a boom-chick bass.'],
+    step=90, meter=(2, 4), beat=2, style='march', tonic=7,
+    intro_bars=1, intro_chords='D7', intro_melody='r:4 d4:2 c4:2 |',
+    melody='''
+      b3:2 a3:2 g3:2 a3:2 | b3:2 g3:2 d3:4 | g3:2 a3:2 b3:2 c4:2 | d4:4 d4:4 |
+      e4:2 d4:2 e4:2 f#4:2 | g4:2 d4:2 b3:2 a3:2 | g3:2 a3:2 b3:2 a3:2 | g3:4 d4:2 c4:2 |
+      b3:2 a3:2 g3:2 a3:2 | b3:2 g3:2 d3:4 | g3:2 a3:2 b3:2 c4:2 | d4:4 d4:4 |
+      e4:2 d4:2 e4:2 g4:2 | f#4:2 e4:2 d4:2 c4:2 | b3:2 g3:2 a3:2 f#3:2 | g3:4 r:2 d4:2 |
+      d4:2 g4:4 g4:2 | g4:2 e4:2 d4:2 b3:2 | d4:2 g4:4 g4:2 | g4:2 e4:2 d4:4 |
+      e4:2 d4:2 e4:2 g4:2 | f#4:2 e4:2 d4:2 c4:2 | b3:2 g3:2 a3:2 f#3:2 | g3:4 d4:2 c4:2 |''',
+    chords='''G | G | G | D | C | G | D | G | G | G | G | D | C | D | G:4 D:4 | G |
+              G | C:4 G:4 | G | C:4 G:4 | C | D | G:4 D:4 | G |''',
+    waves=dict(lead=37, harm=11, arp=65, bass=44, stab2=63),
+    levels=dict(lead=200, harm=140, stab=118, bass=182),
+    pans=dict(lead=6, lead1=6, harm=8, harm0=4, arp=3, stab2=9),
+    arp_pizz=True, stab2_pizz=True, triads=True, articulation='staccato',
+    passes=[dict(dyn=-6, arp='stab', harm=False), dict(dyn=2, lead=1, arp='stab')],
+    phrase_bars=8,
+)
+
+SONGS['radetzky'] = dict(
+    tune='Radetzky March', source='Johann Strauss I, 1848',
+    title='♪ ラデツキー行進曲',
+    notes=['A brass-band march for clapping along: a piccolo-like voice first, then the',
+           'brass with the piccolo above, tuba on the beat and a snare that builds.'],
+    step=100, meter=(2, 4), beat=2, style='march', tonic=2,
+    melody='''
+      f#4:2 f#4:1 f#4:1 f#4:2 f#4:2 | f#4:2 e4:1 f#4:1 g4:4 | a4:2 a4:1 a4:1 a4:2 a4:2 | a4:2 g4:1 f#4:1 e4:4 |
+      e4:2 e4:1 e4:1 e4:2 e4:2 | e4:2 d4:1 e4:1 f#4:4 | g4:2 f#4:2 e4:2 c#4:2 | d4:4 a3:4 |
+      f#4:2 f#4:1 f#4:1 f#4:2 f#4:2 | f#4:2 e4:1 f#4:1 g4:4 | a4:2 a4:1 a4:1 a4:2 a4:2 | b4:2 a4:1 g4:1 f#4:4 |
+      e4:2 e4:1 e4:1 e4:2 e4:2 | e4:2 d4:1 e4:1 f#4:2 a4:2 | g4:2 e4:2 c#4:2 e4:2 | d4:6 r:2 |''',
+    chords='''D | D | D | A7 | A7 | A7:4 D:4 | G:4 A7:4 | D |
+              D | D | D | G:4 D:4 | A7 | A7:4 D:4 | G:4 A7:4 | D |''',
+    waves=dict(lead=28, harm=39, arp=20, bass=48, octave=21),
+    levels=dict(lead=186, harm=150, stab=112, bass=184, octave=130),
+    pans=dict(lead=6, lead1=6, harm=8, harm0=4, arp=4, octave=8),
+    articulation='staccato', triads=True, harm_skip=1, transpose=-12,
+    passes=[dict(dyn=-10, arp='stab', drums='light', oct=12), dict(dyn=-2, lead=1, arp='stab', octave=True),
+            dict(dyn=4, lead=1, arp='stab', octave=True)],
+    phrase_bars=8,
+)
+
+SONGS['cancan'] = dict(
+    tune='Galop infernal', source='Jacques Offenbach, 1858',
+    title='♪ 天国と地獄',
+    notes=['The can-can at full tilt in G: a reedy voice, then a bright one, kicks up',
+           'its heels over oom-pah stabs; each lap adds a line and the last one shouts.'],
+    step=75, meter=(2, 4), beat=2, style='march', tonic=0, transpose=7,
+    melody='''
+      c3:8 | d3:2 f3:2 e3:2 d3:2 | g3:4 g3:4 | g3:2 a3:2 e3:2 f3:2 |
+      d3:4 d3:4 | d3:2 f3:2 e3:2 d3:2 | c3:2 c4:2 b3:2 a3:2 | g3:2 f3:2 e3:2 d3:2 |
+      c3:8 | d3:2 f3:2 e3:2 d3:2 | g3:4 g3:4 | g3:2 a3:2 e3:2 f3:2 |
+      d3:4 d3:4 | d3:2 f3:2 e3:2 d3:2 | c3:2 g3:2 d3:2 e3:2 | c3:4 r:4 |''',
+    chords='''C | G7 | G7 | C | G7 | G7 | C | G7 | C | G7 | G7 | C | G7 | G7 | C:4 G7:4 | C |''',
+    waves=dict(lead=25, harm=14, arp=62, bass=45, octave=71, stab2=61),
+    levels=dict(lead=192, harm=144, stab=118, bass=180, octave=132),
+    pans=dict(lead=6, lead1=6, harm=8, harm0=4, arp=3, stab2=9, octave=8),
+    articulation='staccato', arp_pizz=True, stab2_pizz=True, triads=True, harm_skip=1,
+    passes=[dict(dyn=-12, arp='stab', harm=False, drums='light'), dict(dyn=-6, lead=1, arp='stab'),
+            dict(dyn=0, arp='stab', octave=True), dict(dyn=6, lead=1, arp='stab', octave=True)],
+    phrase_bars=8,
+)
+
+SONGS['wtell'] = dict(
+    tune='William Tell Overture, finale', source='Gioachino Rossini, 1829',
+    title='♪ ウィリアム・テル序曲',
+    notes=['The gallop in E: a muted trumpet call, then the full call with a horn a',
+           'third under, hooves on the hats and a bass that never stops running.'],
+    step=70, meter=(2, 8), beat=4, style='march', tonic=0, transpose=4,
+    melody='''
+      g3:2 g3:2 g3:4 g3:2 g3:2 g3:4 | g3:2 g3:2 c4:4 d4:4 e4:4 |
+      c4:2 c4:2 c4:4 c4:2 c4:2 c4:4 | c4:2 c4:2 e4:4 d4:4 b3:4 |
+      g3:2 g3:2 g3:4 g3:2 g3:2 g3:4 | g3:2 g3:2 c4:4 d4:4 e4:4 |
+      g4:2 g4:2 e4:4 f4:2 f4:2 d4:4 | c4:4 g3:4 c4:8 |''',
+    chords='''C | C | F:8 C:8 | G | C | C | C:8 G7:8 | C |''',
+    waves=dict(lead=42, harm=15, arp=63, bass=46, octave=27),
+    levels=dict(lead=188, harm=146, stab=118, bass=184, octave=132),
+    pans=dict(lead=6, lead1=6, harm=8, harm0=4, arp=3, octave=8),
+    articulation='staccato', arp_pizz=True, triads=True,
+    pattern=dict(bass=[(o, 2, 0 if o % 8 == 0 else (2 if o % 8 == 4 else 'o')) for o in range(0, 16, 2)]),
+    passes=[dict(dyn=-12, arp='stab', harm=False, drums='light'), dict(dyn=-4, arp='stab'),
+            dict(dyn=0, lead=1, arp='arp', octave=True), dict(dyn=6, arp='stab', octave=True)],
 )
