@@ -149,11 +149,18 @@ def fit_into(n, rest):
 
 
 def arrange(plan, gain):
+    # stretch: every length times n, for tempos slower than the step allows.
+    stretch = plan.get('stretch', 1)
     a, b = plan['meter']
+    b *= stretch
     bar = a * b
-    beat = plan.get('beat', b)
-    melody, total = parse_notes(plan['melody'], plan.get('l', beat))
+    beat = plan.get('beat', b // stretch) * stretch
+    melody, total = parse_notes(plan['melody'], plan.get('l', beat // stretch))
     chords, ctotal = parse_chords(plan['chords'])
+    melody = [(s * stretch, key, n * stretch) for s, key, n in melody]
+    total *= stretch
+    chords = [(s * stretch, r, pcs, n * stretch, bp) for s, r, pcs, n, bp in chords]
+    ctotal *= stretch
     tr = plan.get('transpose', 0)
     melody = [(s, None if k is None else k + tr, n) for s, k, n in melody]
     chords = [(s, (r + tr) % 12, [(x + tr) % 12 for x in pcs], n, (bp + tr) % 12) for s, r, pcs, n, bp in chords]
@@ -205,7 +212,7 @@ def arrange(plan, gain):
 
     # Harmony: a chord tone a third to a sixth under the lead, one per beat,
     # held while it stays the same.
-    hb = plan.get('harmony_beat', beat)
+    hb = plan.get('harmony_beat', beat // stretch) * stretch
     t = Track('track 1 wave %d%s' % (waves[1], plan.get('harmony_opts', '')))
     prev, start, last_vol = None, 0, None
     hline = []
@@ -235,7 +242,7 @@ def arrange(plan, gain):
 
     # Broken chords.
     pat = plan.get('arp', [0, 1, 2, 1])
-    arp_step = plan.get('arp_step', beat // 2 if beat % 2 == 0 else beat // 3 if beat % 3 == 0 else 1) or 1
+    arp_step = (plan.get('arp_step', beat // stretch // 2 if beat // stretch % 2 == 0 else 1) or 1) * stretch
     lo = plan.get('arp_low', 48)
     t = Track('track 2 wave %d%s' % (waves[2], plan.get('arp_opts', ' pizzicato')))
     last_vol = None
@@ -308,7 +315,7 @@ def arrange(plan, gain):
             p = fills.get(bi, fills.get(bi - nbars, pattern))
             if bi in skip:
                 continue
-            p = p.replace(' ', '')
+            p = ''.join(c + '.' * (stretch - 1) for c in p.replace(' ', ''))
             if len(p) != bar:
                 raise SystemExit('%s: drum pattern %r is not %d steps' % (plan['name'], p, bar))
             for j, ch in enumerate(p):

@@ -9,7 +9,7 @@ PLAN = dict(
     comment=['きらきら星: traditional (the French air also known as Ah! vous dirai-je, maman).',
              'Arranged for Plinkat: music-box bells over a walking bass, then the tune an octave',
              'up with a light backbeat; the full arrangement that replaces the short test song.'],
-    step=90, meter=(4, 4), beat=4, transpose=2,
+    step=140, meter=(4, 4), beat=4, transpose=2,
     melody=A + B + A + A2 + B2 + A2,
     chords=(CA + CB + CA) * 2,
     sections=[(0, 0.88), (12, 1.0), (20, 0.95)],

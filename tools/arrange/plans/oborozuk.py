@@ -9,7 +9,7 @@ PLAN = dict(
     comment=['朧月夜: Okano Teiichi, 1914.',
              'Arranged for Plinkat: a misty spring evening in three; a soft formant lead, its twin',
              'detuned for haze, a slow harp and a held sine pad, and barely a drum.'],
-    step=160, meter=(3, 2), beat=2, transpose=-3,
+    step=160, meter=(3, 2), beat=2, stretch=2, transpose=-3,
     melody=M,
     chords=C,
     sections=[(0, 0.85), (16, 1.0), (24, 0.9)],

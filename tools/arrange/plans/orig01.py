@@ -9,7 +9,7 @@ PLAN = dict(
     comment=['ひだまり (A sunny spot): composed for Plinkat.',
              'Arranger\'s notes: the box\'s own theme; a warm bell lead with a chorus twin, a square-wave',
              'counter-line, bubbling broken chords and an easy backbeat that opens up in the middle section.'],
-    step=95, meter=(4, 4), beat=4,
+    step=120, meter=(4, 4), beat=4,
     melody=A + B + A,
     chords=CA + CB + CA,
     sections=[(0, 0.9), (8, 1.0), (16, 0.95)],

@@ -8,7 +8,7 @@ PLAN = dict(
     comment=['こんぺいとう (Sugar stars): composed for Plinkat.',
              'Arranger\'s notes: a sweet little waltz that skips; a glassy lead played short, a sync-buzz',
              'counter-line, plucked chords and bass, a shaker and finger snaps; three rounds, the middle one fuller.'],
-    step=120, meter=(3, 2), beat=2, transpose=1,
+    step=140, meter=(3, 2), beat=2, transpose=1,
     melody=M * 3,
     chords=C * 3,
     sections=[(0, 0.9), (16, 1.0), (32, 0.93)],

@@ -10,7 +10,7 @@ PLAN = dict(
     comment=['通りゃんせ: traditional (a children\'s gate game song from the Edo period).',
              'Arranged for Plinkat: an unhurried walk; a hollow folded-sine lead, a koto pluck and a',
              'shrine-bell counter-line, soft wood blocks like the crossing chime, two bars of call first.'],
-    step=175, meter=(4, 2), beat=2,
+    step=180, meter=(4, 2), beat=2, stretch=2,
     melody='r:8 | r:8 |' + M,
     chords='Am:8 E:8 ' + C,
     sections=[(0, 0.8), (2, 0.9), (12, 1.0), (18, 0.92)],
