@@ -367,3 +367,87 @@ SONGS['humoresk'] = dict(
             dict(dyn=2, chorus=True)],
     phrase_bars=8,
 )
+
+SONGS['turkish'] = dict(
+    tune='Rondo alla Turca', source='Wolfgang Amadeus Mozart, 1783',
+    title='♪ トルコ行進曲',
+    notes=['A janissary band in A minor: a bright keyboard voice on the running tune,',
+           'stabs on the off-beats, the shaker and snare of a marching band, three times.'],
+    step=105, meter=(2, 4), beat=2, style='march', tonic=9, mode='minor',
+    intro_bars=1, intro_chords='E', intro_melody='r:4 b3:1 a3:1 g#3:1 a3:1 |',
+    melody='''
+      c4:2 r:2 d4:1 c4:1 b3:1 c4:1 | e4:2 r:2 f4:1 e4:1 d#4:1 e4:1 | b4:1 a4:1 g#4:1 a4:1 b4:1 a4:1 g#4:1 a4:1 | c5:4 a4:2 c5:2 |
+      b4:2 a4:2 g4:2 a4:2 | b4:2 a4:2 g4:2 a4:2 | b4:2 a4:2 g4:2 f#4:2 | e4:4 b3:1 a3:1 g#3:1 a3:1 |
+      c4:2 r:2 d4:1 c4:1 b3:1 c4:1 | e4:2 r:2 f4:1 e4:1 d#4:1 e4:1 | b4:1 a4:1 g#4:1 a4:1 b4:1 a4:1 g#4:1 a4:1 | c5:4 a4:2 c5:2 |
+      b4:2 a4:2 g#4:2 a4:2 | e4:2 f4:2 d4:2 b3:2 | a3:2 c4:2 b3:2 g#3:2 | a3:4 b3:1 a3:1 g#3:1 a3:1 |''',
+    chords='''Am | Am | E:4 Am:4 | Am | G | C | Am:4 B7:4 | E |
+              Am | Am | E:4 Am:4 | Am | E:4 Am:4 | Dm:4 E7:4 | Am:4 E:4 | Am |''',
+    waves=dict(lead=34, harm=3, arp=70, bass=46, octave=64),
+    levels=dict(lead=192, harm=140, stab=116, bass=180, octave=126),
+    pans=dict(lead=6, lead1=6, harm=8, harm0=4, arp=4, octave=8),
+    arp_pizz=True, triads=True, harm_skip=1, kick_gain=-30,
+    passes=[dict(dyn=-10, arp='stab', harm=False, drums='light'), dict(dyn=-4, lead=1, arp='stab'),
+            dict(dyn=2, arp='stab', octave=True)],
+    phrase_bars=8,
+)
+
+SONGS['nachtmsk'] = dict(
+    tune='Eine kleine Nachtmusik, first movement', source='Wolfgang Amadeus Mozart, 1787',
+    title='♪ アイネ・クライネ・ナハト',
+    notes=['A string serenade in G: the rocket theme on a bowed voice with a slightly',
+           'detuned desk partner, broken chords in the violas, a light pulse below.'],
+    step=110, meter=(4, 4), beat=4, style='alberti', tonic=7,
+    melody='''
+      g3:4 r:2 d3:2 g3:4 r:2 d3:2 | g3:2 d3:2 g3:2 b3:2 d4:4 r:4 |
+      c4:4 r:2 a3:2 c4:4 r:2 a3:2 | c4:2 a3:2 f#3:2 a3:2 d3:4 r:4 |
+      g3:4 r:4 g4:6 f#4:1 e4:1 | d4:2 c4:2 b3:2 a3:2 g3:4 f#3:4 |
+      e3:2 g3:2 f#3:2 a3:2 g3:2 b3:2 a3:2 c4:2 | b3:4 g3:4 d3:4 r:4 |''',
+    chords='''G | G | D7 | D7 | G:8 C:8 | D:8 G:4 D:4 | C:4 D:4 G:4 D7:4 | G |''',
+    waves=dict(lead=43, harm=47, arp=72, bass=44, chorus=(42, 1085), pad=8),
+    levels=dict(lead=196, harm=144, arp=118, bass=178, chorus=156, pad=104),
+    pans=dict(lead=5, lead1=7, harm=8, harm0=4, arp=3, chorus=7, pad=9),
+    arp_pizz=True, articulation='normal',
+    passes=[dict(dyn=-8, drums='light', harm=False), dict(dyn=-2, lead=1),
+            dict(dyn=4, chorus=True)],
+)
+
+SONGS['santaluc'] = dict(
+    tune='Santa Lucia', source='Teodoro Cottrau, 1849',
+    title='♪ サンタ・ルチア',
+    notes=['A barcarolle in B flat that rocks like a boat: an accordion with its musette',
+           'twin on the tune, a mandolin plucking the waltz, a low voice a third below.'],
+    step=140, meter=(3, 4), beat=4, style='waltz', tonic=0, transpose=-2,
+    melody='''
+      g3:6 g3:2 c4:4 | c4:6 b3:2 b3:4 | a3:6 a3:2 d4:4 | c4:12 |
+      f3:6 f3:2 b3:4 | b3:6 a3:2 a3:4 | g3:6 a3:2 b3:4 | c4:8 r:4 |
+      e4:6 d4:2 c4:4 | a3:6 g3:2 g3:4 | f4:6 e4:2 d4:4 | b3:8 r:4 |
+      g3:8 c4:4 | e4:8 d4:4 | g3:8 b3:4 | c4:8 r:4 |''',
+    chords='''C | G | Dm:8 G:4 | C | G7 | G7 | C:8 G:4 | C |
+              C | F:8 C:4 | Dm | G | C | C:8 G7:4 | G7 | C |''',
+    waves=dict(lead=8, harm=51, arp=68, bass=12, chorus=(8, 1120)),
+    levels=dict(lead=186, harm=146, stab=122, arp=122, bass=176, chorus=160),
+    pans=dict(lead=7, lead1=6, harm=4, harm0=8, arp=9, chorus=5),
+    arp_pizz=True, gain=-36,
+    passes=[dict(dyn=-10, arp='stab', drums='light', chorus=True, harm=False),
+            dict(dyn=0, arp='arp', chorus=True)],
+    phrase_bars=4,
+)
+
+SONGS['funiculi'] = dict(
+    tune='Funiculì, Funiculà', source='Luigi Denza, 1880',
+    title='♪ フニクリ・フニクラ',
+    notes=['Up the mountain in six-eight, A major: a bright reed and a brassy voice swap',
+           'the tune, plucked chords skip along, and every lap climbs a little louder.'],
+    step=100, meter=(6, 2), beat=6, style='lilt6', tonic=0, transpose=-3,
+    melody='''
+      g3:6 c4:6 | g3:6 c4:6 | g3:4 a3:2 b3:4 c4:2 | d4:10 r:2 |
+      a3:6 d4:6 | a3:6 d4:6 | a3:4 b3:2 c4:4 d4:2 | e4:10 r:2 |
+      e4:2 d4:2 c4:2 g4:6 | f4:2 e4:2 d4:2 a4:6 | g4:4 e4:2 d4:4 b3:2 | c4:10 r:2 |''',
+    chords='''C | C | C:6 G:6 | G | G7 | G7 | G7 | C | C | Dm | C:6 G7:6 | C |''',
+    waves=dict(lead=23, harm=36, arp=61, bass=48, octave=66),
+    levels=dict(lead=196, harm=148, arp=122, stab=122, bass=164, octave=124),
+    pans=dict(lead=6, lead1=6, harm=8, harm0=4, arp=3, octave=9),
+    arp_pizz=True, triads=True, gain=-44,
+    passes=[dict(dyn=-10, drums='light', harm=False, arp='stab'), dict(dyn=-4, lead=1, arp='arp'),
+            dict(dyn=2, arp='stab', octave=True)],
+)
