@@ -327,6 +327,9 @@ def arrange(S):
     for bs in range(0, total, bar):
         P = pass_at(bs) or {'drums': S.get('intro_drums', 'light')}
         density = P.get('drums', 'full')
+        for (b0, dname) in S.get('drum_curve', []):
+            if bs >= intro and (bs - intro) // bar >= b0:
+                density = dname
         rel = (bs - intro) // bar if bs >= intro else -1
         fill = rel >= 0 and (rel % phrase) == phrase - 1
         first = rel >= 0 and ((bs - intro) % tune) == 0
@@ -335,6 +338,8 @@ def arrange(S):
             t = bs + o
             hit_i += 1
             vol = v + DRUM_TRIM[dr['kit'][n][0]] + dlev + dyn(t) // 2 + jitter(hit_i, 4)
+            if dr['kit'][n][0] == 'bass01':
+                vol += S.get('kick_gain', 0)
             dtracks[n].add(t, 'h', None, max(0, min(254, vol)), dr['kit'][n][2])
         if first and 'accent' in dr and density != 'none':
             n, v = dr['accent']

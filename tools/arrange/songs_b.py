@@ -194,6 +194,7 @@ SONGS['turkey'] = dict(
     levels=dict(lead=200, harm=140, stab=118, bass=182),
     pans=dict(lead=6, lead1=6, harm=8, harm0=4, arp=3, stab2=9),
     arp_pizz=True, stab2_pizz=True, triads=True, articulation='staccato',
+    kick_gain=-36,
     passes=[dict(dyn=-6, arp='stab', harm=False), dict(dyn=2, lead=1, arp='stab')],
     phrase_bars=8,
 )
@@ -215,6 +216,7 @@ SONGS['radetzky'] = dict(
     levels=dict(lead=186, harm=150, stab=112, bass=184, octave=130),
     pans=dict(lead=6, lead1=6, harm=8, harm0=4, arp=4, octave=8),
     articulation='staccato', triads=True, harm_skip=1, transpose=-12,
+    kick_gain=-36,
     passes=[dict(dyn=-10, arp='stab', drums='light', oct=12), dict(dyn=-2, lead=1, arp='stab', octave=True),
             dict(dyn=4, lead=1, arp='stab', octave=True)],
     phrase_bars=8,
@@ -236,6 +238,7 @@ SONGS['cancan'] = dict(
     levels=dict(lead=192, harm=144, stab=118, bass=180, octave=132),
     pans=dict(lead=6, lead1=6, harm=8, harm0=4, arp=3, stab2=9, octave=8),
     articulation='staccato', arp_pizz=True, stab2_pizz=True, triads=True, harm_skip=1,
+    kick_gain=-36,
     passes=[dict(dyn=-12, arp='stab', harm=False, drums='light'), dict(dyn=-6, lead=1, arp='stab'),
             dict(dyn=0, arp='stab', octave=True), dict(dyn=6, lead=1, arp='stab', octave=True)],
     phrase_bars=8,
@@ -258,6 +261,193 @@ SONGS['wtell'] = dict(
     pans=dict(lead=6, lead1=6, harm=8, harm0=4, arp=3, octave=8),
     articulation='staccato', arp_pizz=True, triads=True,
     pattern=dict(bass=[(o, 2, 0 if o % 8 == 0 else (2 if o % 8 == 4 else 'o')) for o in range(0, 16, 2)]),
+    kick_gain=-36,
     passes=[dict(dyn=-12, arp='stab', harm=False, drums='light'), dict(dyn=-4, arp='stab'),
             dict(dyn=0, lead=1, arp='arp', octave=True), dict(dyn=6, arp='stab', octave=True)],
+)
+
+SONGS['mountain'] = dict(
+    tune='In the Hall of the Mountain King', source='Edvard Grieg, 1875',
+    title='♪ 山の魔王の宮殿にて',
+    notes=['Creeping in B minor: a low reed tiptoes over plucked chords, climbs an',
+           'octave, then runs at double speed as the drums and everything else pile in.'],
+    step=90, meter=(4, 4), beat=4, style='march', tonic=11, mode='minor',
+    melody='''
+      b2:2 c#3:2 d3:2 e3:2 f#3:2 d3:2 f#3:4 | f3:2 c#3:2 f3:4 e3:2 c3:2 e3:4 |
+      b2:2 c#3:2 d3:2 e3:2 f#3:2 d3:2 f#3:2 b3:2 | a3:2 f#3:2 d3:2 f#3:2 a3:8 |
+      f#3:2 g#3:2 a#3:2 b3:2 c#4:2 a#3:2 c#4:4 | d4:2 a#3:2 d4:4 c#4:2 a#3:2 c#4:4 |
+      f#3:2 g#3:2 a#3:2 b3:2 c#4:2 a#3:2 c#4:4 | d4:2 a#3:2 d4:4 c#4:8 |
+      b3:2 c#4:2 d4:2 e4:2 f#4:2 d4:2 f#4:4 | f4:2 c#4:2 f4:4 e4:2 c4:2 e4:4 |
+      b3:2 c#4:2 d4:2 e4:2 f#4:2 d4:2 f#4:2 b4:2 | a4:2 f#4:2 d4:2 f#4:2 a4:8 |
+      f#4:2 g#4:2 a#4:2 b4:2 c#5:2 a#4:2 c#5:4 | d5:2 a#4:2 d5:4 c#5:2 a#4:2 c#5:4 |
+      f#4:2 g#4:2 a#4:2 b4:2 c#5:2 a#4:2 c#5:4 | d5:2 a#4:2 d5:4 c#5:8 |
+      b3:1 c#4:1 d4:1 e4:1 f#4:1 d4:1 f#4:2 f4:1 c#4:1 f4:2 e4:1 c4:1 e4:2 |
+      b3:1 c#4:1 d4:1 e4:1 f#4:1 d4:1 f#4:1 b4:1 a4:1 f#4:1 d4:1 f#4:1 a4:4 |
+      f#4:1 g#4:1 a#4:1 b4:1 c#5:1 a#4:1 c#5:2 d5:1 a#4:1 d5:2 c#5:1 a#4:1 c#5:2 |
+      f#4:1 g#4:1 a#4:1 b4:1 c#5:1 a#4:1 c#5:2 d5:1 a#4:1 d5:2 c#5:4 |
+      b3:1 c#4:1 d4:1 e4:1 f#4:1 d4:1 f#4:2 f4:1 c#4:1 f4:2 e4:1 c4:1 e4:2 |
+      b3:1 c#4:1 d4:1 e4:1 f#4:1 d4:1 f#4:1 b4:1 a4:1 f#4:1 d4:1 f#4:1 a4:4 |
+      f#4:1 g#4:1 a#4:1 b4:1 c#5:1 a#4:1 c#5:2 d5:1 a#4:1 d5:2 c#5:1 a#4:1 c#5:2 |
+      f#4:1 g#4:1 a#4:1 b4:1 c#5:1 a#4:1 c#5:2 b4:2 f#4:2 b3:4 |''',
+    chords='''Bm | F#:8 C:8 | Bm | D | F# | F# | F# | F# |
+              Bm | F#:8 C:8 | Bm | D | F# | F# | F# | F# |
+              Bm:8 F#:4 C:4 | Bm:8 D:8 | F# | F# | Bm:8 F#:4 C:4 | Bm:8 D:8 | F# | F#:8 Bm:8 |''',
+    waves=dict(lead=17, harm=50, arp=62, bass=47, octave=33),
+    levels=dict(lead=200, harm=146, stab=120, bass=186, octave=136),
+    pans=dict(lead=6, harm=8, arp=4, octave=8),
+    arp_pizz=True, articulation='staccato', triads=True,
+    passes=[dict(arp='stab', octave=True)],
+    dyn_curve=[(0, -24), (8, -14), (16, -4), (20, 6)],
+    drum_curve=[(0, 'light'), (16, 'full')],
+    phrase_bars=8,
+)
+
+SONGS['morning'] = dict(
+    tune='Morning Mood', source='Edvard Grieg, 1875',
+    title='♪ 朝（ペール・ギュント）',
+    notes=['Sunrise in six-eight: a flute calls, an oboe answers, the whole band takes',
+           'the call up a third and brings it home; soft organ waves and a gentle pulse.'],
+    step=110, meter=(6, 2), beat=6, style='lilt6', tonic=4,
+    melody='''
+      g#4:2 f#4:2 e4:2 d#4:2 e4:2 f#4:2 | g#4:2 f#4:2 e4:2 d#4:2 e4:2 f#4:2 |
+      g#4:2 f#4:2 g#4:2 b4:2 g#4:2 b4:2 | c#5:2 g#4:2 c#5:2 b4:2 g#4:2 f#4:2 |
+      e4:10 r:2 | g#4:2 f#4:2 e4:2 d#4:2 e4:2 f#4:2 |
+      g#4:2 f#4:2 g#4:2 b4:2 c#5:2 d#5:2 | e5:10 r:2 |''',
+    chords='E | E | E | A:6 B:6 | E | E | E:6 B:6 | E |',
+    waves=dict(lead=30, harm=53, arp=9, bass=2, pad=58, octave=0),
+    levels=dict(lead=200, harm=160, arp=118, bass=176, pad=118, octave=130),
+    pans=dict(lead=6, lead1=7, harm=8, harm0=4, arp=3, pad=9, octave=5),
+    articulation='legato', transpose=-12,
+    passes=[dict(dyn=-14, harm=False, drums='light', oct=12), dict(dyn=-8, lead=1, harm=False, drums='light'),
+            dict(dyn=-2, trans=3, oct=12), dict(dyn=4, oct=12, octave='down')],
+)
+
+SONGS['entertnr'] = dict(
+    tune='The Entertainer', source='Scott Joplin, 1902',
+    title='♪ ジ・エンターテイナー',
+    notes=['A rag on a honky-tonk upright: two slightly mistuned voices on the tune,',
+           'an oom-pah left hand of bass and plucked chords, brushed hats.'],
+    step=140, meter=(2, 4), beat=2, style='march', tonic=0,
+    intro_bars=1, intro_chords='G7', intro_melody='r:6 d4:1 d#4:1 |',
+    melody='''
+      e4:1 c5:2 e4:1 c5:2 e4:1 c5:1 | ~4 c5:1 d5:1 d#5:1 e5:1 | c5:1 d5:1 e5:2 b4:1 d5:2 c5:1 | ~4 r:2 d4:1 d#4:1 |
+      e4:1 c5:2 e4:1 c5:2 e4:1 c5:1 | ~2 a4:1 g4:1 f#4:1 a4:1 c5:1 e5:1 | ~1 d5:1 c5:1 a4:1 d5:4 | ~4 r:2 d4:1 d#4:1 |
+      e4:1 c5:2 e4:1 c5:2 e4:1 c5:1 | ~4 c5:1 d5:1 d#5:1 e5:1 | c5:1 d5:1 e5:2 b4:1 d5:2 c5:1 | ~4 r:4 |
+      c5:1 d5:1 e5:1 c5:1 d5:1 e5:1 c5:1 d5:1 | c5:1 e5:1 c5:1 d5:1 e5:1 c5:1 d5:1 c5:1 | e5:1 c5:1 d5:1 b4:1 d5:2 c5:2 | ~4 r:2 d4:1 d#4:1 |''',
+    chords='''C | C | C:4 G7:4 | C | C | F:4 D7:4 | D7 | G7 |
+              C | C | C:4 G7:4 | C | C | C | C:4 G7:4 | C |''',
+    waves=dict(lead=4, harm=6, arp=61, bass=45, chorus=(4, 1120)),
+    levels=dict(lead=190, harm=136, stab=116, bass=180, chorus=156), gain=-44,
+    pans=dict(lead=7, lead1=6, harm=8, harm0=4, arp=4, chorus=5),
+    arp_pizz=True, triads=True, transpose=-12, harm_skip=1,
+    kick_gain=-36,
+    passes=[dict(dyn=-8, arp='stab', chorus=True, harm=False, drums='light'),
+            dict(dyn=0, arp='stab', chorus=True)],
+    phrase_bars=4,
+)
+
+SONGS['humoresk'] = dict(
+    tune='Humoresque No. 7', source='Antonín Dvořák, 1894',
+    title='♪ ユーモレスク',
+    notes=['A lazy stroll in G flat: a violin-like voice on the dotted tune, then a',
+           'clarinet, then the violin again with its twin; broken chords underneath.'],
+    step=120, meter=(2, 4), beat=4, style='ballad', tonic=0, transpose=-6,
+    melody='''
+      c4:3 d4:1 c4:3 d4:1 | e4:3 g4:1 a4:3 g4:1 | c5:3 b4:1 d5:3 c5:1 | b4:3 d5:1 a4:3 g4:1 |
+      c4:3 d4:1 c4:3 d4:1 | e4:3 g4:1 a4:3 g4:1 | c5:3 a4:1 g4:3 e4:1 | d4:8 |
+      c4:3 d4:1 c4:3 d4:1 | e4:3 g4:1 a4:3 g4:1 | c5:3 b4:1 d5:3 c5:1 | b4:3 d5:1 a4:3 g4:1 |
+      c4:3 d4:1 c4:3 d4:1 | e4:3 g4:1 a4:3 g4:1 | c5:3 a4:1 g4:3 d4:1 | c4:8 |''',
+    chords='''C | C:4 F:4 | Am:4 G:4 | G | C | C:4 F:4 | Am:4 C:4 | G |
+              C | C:4 F:4 | Am:4 G:4 | G | C | C:4 F:4 | F:4 G7:4 | C |''',
+    waves=dict(lead=40, harm=13, arp=69, bass=5, pad=55, chorus=(41, 1090)),
+    levels=dict(lead=190, harm=146, arp=118, bass=180, pad=110, chorus=160),
+    pans=dict(lead=6, lead1=6, harm=8, harm0=4, arp=3, pad=9, chorus=4),
+    arp_pizz=True,
+    passes=[dict(dyn=-10, drums='light', harm=False), dict(dyn=-4, lead=1),
+            dict(dyn=2, chorus=True)],
+    phrase_bars=8,
+)
+
+SONGS['turkish'] = dict(
+    tune='Rondo alla Turca', source='Wolfgang Amadeus Mozart, 1783',
+    title='♪ トルコ行進曲',
+    notes=['A janissary band in A minor: a bright keyboard voice on the running tune,',
+           'stabs on the off-beats, the shaker and snare of a marching band, three times.'],
+    step=105, meter=(2, 4), beat=2, style='march', tonic=9, mode='minor',
+    intro_bars=1, intro_chords='E', intro_melody='r:4 b3:1 a3:1 g#3:1 a3:1 |',
+    melody='''
+      c4:2 r:2 d4:1 c4:1 b3:1 c4:1 | e4:2 r:2 f4:1 e4:1 d#4:1 e4:1 | b4:1 a4:1 g#4:1 a4:1 b4:1 a4:1 g#4:1 a4:1 | c5:4 a4:2 c5:2 |
+      b4:2 a4:2 g4:2 a4:2 | b4:2 a4:2 g4:2 a4:2 | b4:2 a4:2 g4:2 f#4:2 | e4:4 b3:1 a3:1 g#3:1 a3:1 |
+      c4:2 r:2 d4:1 c4:1 b3:1 c4:1 | e4:2 r:2 f4:1 e4:1 d#4:1 e4:1 | b4:1 a4:1 g#4:1 a4:1 b4:1 a4:1 g#4:1 a4:1 | c5:4 a4:2 c5:2 |
+      b4:2 a4:2 g#4:2 a4:2 | e4:2 f4:2 d4:2 b3:2 | a3:2 c4:2 b3:2 g#3:2 | a3:4 b3:1 a3:1 g#3:1 a3:1 |''',
+    chords='''Am | Am | E:4 Am:4 | Am | G | C | Am:4 B7:4 | E |
+              Am | Am | E:4 Am:4 | Am | E:4 Am:4 | Dm:4 E7:4 | Am:4 E:4 | Am |''',
+    waves=dict(lead=34, harm=3, arp=70, bass=46, octave=64),
+    levels=dict(lead=192, harm=140, stab=116, bass=180, octave=126),
+    pans=dict(lead=6, lead1=6, harm=8, harm0=4, arp=4, octave=8),
+    arp_pizz=True, triads=True, harm_skip=1, kick_gain=-30,
+    passes=[dict(dyn=-10, arp='stab', harm=False, drums='light'), dict(dyn=-4, lead=1, arp='stab'),
+            dict(dyn=2, arp='stab', octave=True)],
+    phrase_bars=8,
+)
+
+SONGS['nachtmsk'] = dict(
+    tune='Eine kleine Nachtmusik, first movement', source='Wolfgang Amadeus Mozart, 1787',
+    title='♪ アイネ・クライネ・ナハト',
+    notes=['A string serenade in G: the rocket theme on a bowed voice with a slightly',
+           'detuned desk partner, broken chords in the violas, a light pulse below.'],
+    step=110, meter=(4, 4), beat=4, style='alberti', tonic=7,
+    melody='''
+      g3:4 r:2 d3:2 g3:4 r:2 d3:2 | g3:2 d3:2 g3:2 b3:2 d4:4 r:4 |
+      c4:4 r:2 a3:2 c4:4 r:2 a3:2 | c4:2 a3:2 f#3:2 a3:2 d3:4 r:4 |
+      g3:4 r:4 g4:6 f#4:1 e4:1 | d4:2 c4:2 b3:2 a3:2 g3:4 f#3:4 |
+      e3:2 g3:2 f#3:2 a3:2 g3:2 b3:2 a3:2 c4:2 | b3:4 g3:4 d3:4 r:4 |''',
+    chords='''G | G | D7 | D7 | G:8 C:8 | D:8 G:4 D:4 | C:4 D:4 G:4 D7:4 | G |''',
+    waves=dict(lead=43, harm=47, arp=72, bass=44, chorus=(42, 1085), pad=8),
+    levels=dict(lead=196, harm=144, arp=118, bass=178, chorus=156, pad=104),
+    pans=dict(lead=5, lead1=7, harm=8, harm0=4, arp=3, chorus=7, pad=9),
+    arp_pizz=True, articulation='normal',
+    passes=[dict(dyn=-8, drums='light', harm=False), dict(dyn=-2, lead=1),
+            dict(dyn=4, chorus=True)],
+)
+
+SONGS['santaluc'] = dict(
+    tune='Santa Lucia', source='Teodoro Cottrau, 1849',
+    title='♪ サンタ・ルチア',
+    notes=['A barcarolle in B flat that rocks like a boat: an accordion with its musette',
+           'twin on the tune, a mandolin plucking the waltz, a low voice a third below.'],
+    step=140, meter=(3, 4), beat=4, style='waltz', tonic=0, transpose=-2,
+    melody='''
+      g3:6 g3:2 c4:4 | c4:6 b3:2 b3:4 | a3:6 a3:2 d4:4 | c4:12 |
+      f3:6 f3:2 b3:4 | b3:6 a3:2 a3:4 | g3:6 a3:2 b3:4 | c4:8 r:4 |
+      e4:6 d4:2 c4:4 | a3:6 g3:2 g3:4 | f4:6 e4:2 d4:4 | b3:8 r:4 |
+      g3:8 c4:4 | e4:8 d4:4 | g3:8 b3:4 | c4:8 r:4 |''',
+    chords='''C | G | Dm:8 G:4 | C | G7 | G7 | C:8 G:4 | C |
+              C | F:8 C:4 | Dm | G | C | C:8 G7:4 | G7 | C |''',
+    waves=dict(lead=8, harm=51, arp=68, bass=12, chorus=(8, 1120)),
+    levels=dict(lead=186, harm=146, stab=122, arp=122, bass=176, chorus=160),
+    pans=dict(lead=7, lead1=6, harm=4, harm0=8, arp=9, chorus=5),
+    arp_pizz=True, gain=-36,
+    passes=[dict(dyn=-10, arp='stab', drums='light', chorus=True, harm=False),
+            dict(dyn=0, arp='arp', chorus=True)],
+    phrase_bars=4,
+)
+
+SONGS['funiculi'] = dict(
+    tune='Funiculì, Funiculà', source='Luigi Denza, 1880',
+    title='♪ フニクリ・フニクラ',
+    notes=['Up the mountain in six-eight, A major: a bright reed and a brassy voice swap',
+           'the tune, plucked chords skip along, and every lap climbs a little louder.'],
+    step=100, meter=(6, 2), beat=6, style='lilt6', tonic=0, transpose=-3,
+    melody='''
+      g3:6 c4:6 | g3:6 c4:6 | g3:4 a3:2 b3:4 c4:2 | d4:10 r:2 |
+      a3:6 d4:6 | a3:6 d4:6 | a3:4 b3:2 c4:4 d4:2 | e4:10 r:2 |
+      e4:2 d4:2 c4:2 g4:6 | f4:2 e4:2 d4:2 a4:6 | g4:4 e4:2 d4:4 b3:2 | c4:10 r:2 |''',
+    chords='''C | C | C:6 G:6 | G | G7 | G7 | G7 | C | C | Dm | C:6 G7:6 | C |''',
+    waves=dict(lead=23, harm=36, arp=61, bass=48, octave=66),
+    levels=dict(lead=196, harm=148, arp=122, stab=122, bass=164, octave=124),
+    pans=dict(lead=6, lead1=6, harm=8, harm0=4, arp=3, octave=9),
+    arp_pizz=True, triads=True, gain=-44,
+    passes=[dict(dyn=-10, drums='light', harm=False, arp='stab'), dict(dyn=-4, lead=1, arp='arp'),
+            dict(dyn=2, arp='stab', octave=True)],
 )
