@@ -22,6 +22,7 @@
 #include "engine/engine.h"
 #include "engine/engine_hooks.h"
 #include "engine/song.h"
+#include "engine/sequencer.h"
 #include "engine/song_format.h"
 #include "platform/audio_output.h"
 #include "platform/resources.h"
@@ -188,15 +189,18 @@ TEST_P(SongCheck, EverySongKeepsTheSongRules) {
         const int32_t pos = ImagePosition(image, t, i);
         const uint8_t key = ImageKey(image, t, i);
         EXPECT_LT(pos, h.loop_end) << "an event past the loop end never plays";
-        if (ImagePanIndex(image, t, i) != kNone) EXPECT_LE(ImagePanIndex(image, t, i), 12);
+        if (ImagePanIndex(image, t, i) != kNone) {
+          EXPECT_LE(ImagePanIndex(image, t, i), 12);
+        }
         if (key == kNone) continue;
         if (drum) {
           EXPECT_GE(key, 14) << "drum keys stay where the samples sound";
           EXPECT_LE(key, 45) << "drum keys stay where the samples sound";
         } else {
           EXPECT_LE(key, 95);
-          if (pos >= h.loop_begin)
+          if (pos >= h.loop_begin) {
             EXPECT_LE(pos + ImageDuration(image, t, i), h.loop_end) << "a note hangs over the loop seam at " << pos;
+          }
         }
       }
       if (!drum) {
@@ -241,36 +245,35 @@ TEST_P(SongCheck, EverySongRendersWithoutClippingOrLongSilence) {
 }
 
 // With repeat-one the song loops for ever; every pass after the first is
-// loop_end - loop_begin steps, so the position comes back to loop_begin.
+// loop_end - loop_begin steps. The sequencer alone, ticked by hand, shows it.
 TEST_P(SongCheck, TheLoopIsLoopEndMinusLoopBeginSteps) {
+  engine_hooks = SilentEngineHooks();
+  repeat_one = 1;
   for (const SongCatalogueEntry& row : edition().catalogue->Rows()) {
     SCOPED_TRACE(std::string(edition().edition_name) + " " + row.resource_name);
     SongImage image;
-    ASSERT_FALSE(ReadSongImage(FindIn(table_, row.resource_name, "ZVO"), 4096, image));
+    const std::span<const uint8_t> bytes = FindIn(table_, row.resource_name, "ZVO");
+    ASSERT_FALSE(ReadSongImage(bytes, 4096, image));
     const SongHeader& h = image.header;
-    ASSERT_TRUE(OpenSoundDevice(nullptr));
-    repeat_one = 1;
-    EngineLoadSong(row.resource_name);
-    EngineSetBar(0);
-    EnginePlay();
-    PcmFormat format{};
-    GetAudioOutputFormat(&format);
-    std::vector<uint8_t> block(size_t(4096) * format.block_align);
-    // Stop two frames after a tick, so the position read is the one that tick left.
-    auto after_ticks = [&](int64_t ticks) {
-      const double seconds = double(ticks) * h.step_ms / 1000.0;
-      const uint64_t target = uint64_t(seconds * format.samples_per_sec) + 2;
-      while (RenderedAudioFrames() < target)
-        RenderAudio(block.data(), uint32_t(std::min<uint64_t>(4096, target - RenderedAudioFrames())));
-      return EngineGetPosition();
+    ResetEngineState();
+    if (!song.HasPools()) song.AllocatePools(4096);
+    ASSERT_TRUE(song.LoadFromImage(bytes));
+    song.Seek(0);
+    auto tick = [](int64_t n) {
+      for (int64_t i = 0; i < n; ++i) song.Tick();
     };
-    EXPECT_EQ(after_ticks(h.loop_end), h.loop_begin) << "the first pass wraps at loop_end";
-    const int64_t loop = int64_t(h.loop_end) - h.loop_begin;
-    EXPECT_EQ(after_ticks(h.loop_end + loop - 1), h.loop_end - 1);
-    EXPECT_EQ(after_ticks(h.loop_end + loop), h.loop_begin) << "the second pass wraps after the loop";
-    repeat_one = 0;
-    CloseSoundDevice();
+    tick(h.loop_end);
+    EXPECT_EQ(play_position, h.loop_begin) << "the first pass wraps at loop_end";
+    EXPECT_EQ(loop_count, 1);
+    tick(int64_t(h.loop_end) - h.loop_begin - 1);
+    EXPECT_EQ(play_position, h.loop_end - 1);
+    tick(1);
+    EXPECT_EQ(play_position, h.loop_begin) << "the second pass wraps after loop_end - loop_begin steps";
+    EXPECT_EQ(loop_count, 2);
+    EXPECT_EQ(master_volume, 127) << "repeat-one holds the volume";
   }
+  repeat_one = 0;
+  ResetEngineState();
 }
 
 std::string EditionName(const ::testing::TestParamInfo<const EditionProfile*>& info) {
