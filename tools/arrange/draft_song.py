@@ -97,8 +97,16 @@ class Track:
     def __init__(self, head):
         self.head = head
         self.events = []
+        # A melody track sounds through sixteen buffers and a pan reaches only
+        # the one sounding, so every note carries the track's pan.
+        self.melody = int(head.split()[1]) < 8
+        self.pan = None
 
     def add(self, step, tok, n, vol=None, pan=None, rel=None):
+        if pan is not None:
+            self.pan = pan
+        elif self.melody and tok != 'x':
+            pan = self.pan
         self.events.append([step, tok, n, vol, pan, rel])
 
     def text(self, total, bar):
@@ -193,7 +201,7 @@ def arrange(plan, gain):
             v += 8
         v = round(v)
         rel = n - 1 if (n > 2 and plan.get('detached')) else n
-        t.add(s, key_name(k), n, v if v != last_vol else None, plan.get('lead_pan', 6) if s == 0 else None, rel)
+        t.add(s, key_name(k), n, v if v != last_vol else None, plan.get('lead_pan', 6), rel)
         last_vol = v
     tracks.append(t)
 
@@ -206,7 +214,7 @@ def arrange(plan, gain):
             if k is None:
                 continue
             v = round(vol(plan.get('double_v', 120), s))
-            t.add(s, key_name(k + oct_shift), n, v if v != last_vol else None, plan.get('double_pan', 8) if s == 0 else None)
+            t.add(s, key_name(k + oct_shift), n, v if v != last_vol else None, plan.get('double_pan', 8))
             last_vol = v
         tracks.append(t)
 
@@ -236,7 +244,7 @@ def arrange(plan, gain):
             merged.append([s, k, hb])
     for s, k, n in merged:
         v = round(vol(plan.get('harmony_v', 140), s))
-        t.add(s, key_name(k), n, v if v != last_vol else None, plan.get('harmony_pan', 4) if s == 0 else None)
+        t.add(s, key_name(k), n, v if v != last_vol else None, plan.get('harmony_pan', 4))
         last_vol = v
     tracks.append(t)
 
@@ -260,7 +268,7 @@ def arrange(plan, gain):
         v = vol(plan.get('arp_v', 130), s) + (6 if s % bar == 0 else 0) - (4 if (s // arp_step) % 2 else 0)
         v = round(v)
         t.add(s, key_name(k), arp_step, v if v != last_vol else None,
-              plan.get('arp_pan', 9) if s == 0 else None)
+              plan.get('arp_pan', 9))
         last_vol = v
     tracks.append(t)
 
@@ -282,7 +290,7 @@ def arrange(plan, gain):
             n = min(nxt) - s
             rel = n if plan.get('bass_legato') else max(1, n - 1)
             v = round(vol(plan.get('bass_v', 175) - 12, s) + (5 if pos == 0 else 0))
-            t.add(s, key_name(k), n, v if v != last_vol else None, plan.get('bass_pan', 6) if s == 0 else None, rel)
+            t.add(s, key_name(k), n, v if v != last_vol else None, plan.get('bass_pan', 6), rel)
             last_vol = v
     tracks.append(t)
 
@@ -294,7 +302,7 @@ def arrange(plan, gain):
         for s, root, pcs, n, _ in chords:
             k = tones_in(pcs[1:2], plo, phi)[0]
             v = round(vol(plan.get('pad_v', 110), s))
-            t.add(s, key_name(k), n, v if v != last_vol else None, plan.get('pad_pan', 2) if s == 0 else None)
+            t.add(s, key_name(k), n, v if v != last_vol else None, plan.get('pad_pan', 2))
             last_vol = v
         tracks.append(t)
 
