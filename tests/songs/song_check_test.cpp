@@ -198,6 +198,9 @@ TEST_P(SongCheck, EverySongKeepsTheSongRules) {
           EXPECT_LE(key, 45) << "drum keys stay where the samples sound";
         } else {
           EXPECT_LE(key, 95);
+          // A pan reaches only the buffer sounding; of a track's sixteen the
+          // next note may take another, which would sound wherever it was left.
+          EXPECT_NE(ImagePanIndex(image, t, i), kNone) << "a melody note without its pan at " << pos;
           if (pos >= h.loop_begin) {
             EXPECT_LE(pos + ImageDuration(image, t, i), h.loop_end) << "a note hangs over the loop seam at " << pos;
           }
