@@ -115,6 +115,29 @@ Listening Render(const char* name, double first_pass_seconds, double limit_secon
   return l;
 }
 
+bool SameBytes(std::span<const uint8_t> a, std::span<const uint8_t> b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+// True when an edition listed before `edition` ships the same song bytes with
+// the same drum samples and output format, so it sounds the same there and
+// has been rendered already.
+bool HeardInAnEarlierEdition(const EditionProfile& edition, std::span<const uint8_t> song_bytes) {
+  const ResourceTable mine = EditionResources(edition.edition_name);
+  for (const EditionProfile* other : AllEditionProfiles()) {
+    if (other == &edition) return false;
+    if (other->output_format_44k != edition.output_format_44k) continue;
+    const ResourceTable theirs = EditionResources(other->edition_name);
+    bool same_drums = true;
+    for (const char* drum : DrumNameTable)
+      same_drums = same_drums && SameBytes(FindIn(mine, Upper(drum), "WAVE"), FindIn(theirs, Upper(drum), "WAVE"));
+    if (!same_drums) continue;
+    for (const SongCatalogueEntry& row : other->catalogue->Rows())
+      if (SameBytes(FindIn(theirs, row.resource_name, "ZVO"), song_bytes)) return true;
+  }
+  return false;
+}
+
 class SongCheck : public ::testing::TestWithParam<const EditionProfile*> {
  protected:
   void SetUp() override {
@@ -225,13 +248,17 @@ TEST_P(SongCheck, EverySongKeepsTheSongRules) {
   }
 }
 
-// Rendered as the program plays it: the first pass and the fade.
+// Rendered as the program plays it: the first pass and the fade. A song that
+// sounds the same in an earlier edition (same bytes, drums and format) is
+// heard there.
 TEST_P(SongCheck, EverySongRendersWithoutClippingOrLongSilence) {
   const double limit_db_scale = std::pow(10.0, kPeakLimitDb / 20.0);
   for (const SongCatalogueEntry& row : edition().catalogue->Rows()) {
     SCOPED_TRACE(std::string(edition().edition_name) + " " + row.resource_name);
     SongImage image;
-    ASSERT_FALSE(ReadSongImage(FindIn(table_, row.resource_name, "ZVO"), 4096, image));
+    const std::span<const uint8_t> bytes = FindIn(table_, row.resource_name, "ZVO");
+    ASSERT_FALSE(ReadSongImage(bytes, 4096, image));
+    if (HeardInAnEarlierEdition(edition(), bytes)) continue;
     const double step = image.header.step_ms / 1000.0;
     const double first_pass = image.header.loop_end * step;
     const Listening l = Render(row.resource_name, first_pass, first_pass + (kFadeTicks + 20) * step);
