@@ -480,7 +480,7 @@ DRUMS = {
 
 # Level trims by sample (0.08 dB a step): the kick is loud and long, the hats
 # short and quiet.
-DRUM_TRIM = {'bass01': -95, 'snare01': -30, 'hiclose': 50, 'hiopen': 40, 'tom01': -45, 'per01': 0}
+DRUM_TRIM = {'bass01': -115, 'snare01': -30, 'hiclose': 50, 'hiopen': 40, 'tom01': -45, 'per01': 0}
 
 
 def drum_patterns(style, bar, beat):
