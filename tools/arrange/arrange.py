@@ -337,7 +337,10 @@ def arrange(S):
         for (n, o, v) in dr.get(patname, dr.get(density, [])):
             t = bs + o
             hit_i += 1
-            vol = v + DRUM_TRIM[dr['kit'][n][0]] + dlev + dyn(t) // 2 + jitter(hit_i, 4)
+            # accents and ghost notes spread wide: a volume step is only 0.08 dB
+            name = dr['kit'][n][0]
+            v = v + (3 * (v - DRUM_REF[name])) // 2
+            vol = v + DRUM_TRIM[name] + dlev + dyn(t) // 2 + jitter(hit_i, 8)
             if dr['kit'][n][0] == 'bass01':
                 vol += S.get('kick_gain', 0)
             dtracks[n].add(t, 'h', None, max(0, min(254, vol)), dr['kit'][n][2])
@@ -480,7 +483,11 @@ DRUMS = {
 
 # Level trims by sample (0.08 dB a step): the kick is loud and long, the hats
 # short and quiet.
-DRUM_TRIM = {'bass01': -95, 'snare01': -30, 'hiclose': 50, 'hiopen': 40, 'tom01': -45, 'per01': 0}
+DRUM_TRIM = {'bass01': -115, 'snare01': -30, 'hiclose': 50, 'hiopen': 40, 'tom01': -45, 'per01': 0}
+
+
+# The level each sample's patterns are written around.
+DRUM_REF = {'bass01': 190, 'snare01': 155, 'hiclose': 105, 'hiopen': 115, 'tom01': 145, 'per01': 100}
 
 
 def drum_patterns(style, bar, beat):
