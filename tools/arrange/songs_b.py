@@ -156,7 +156,7 @@ SONGS['londondr'] = dict(
     title='♪ ロンドンデリーの歌',
     notes=['A slow air: a flute and its slightly detuned twin sing the tune over harp',
            'arpeggios and a soft choir; it swells into the high phrase and settles again.'],
-    step=130, meter=(4, 4), beat=4, style='ballad', tonic=0, transpose=3,
+    step=175, meter=(4, 4), beat=4, style='ballad', tonic=0, transpose=3,
     intro_bars=1, intro_chords='G7', intro_melody='r:10 g3:2 a3:2 b3:2 |',
     melody='''
       c4:6 b3:2 c4:2 e4:2 d4:2 c4:2 | a3:4 g3:8 e3:2 g3:2 | a3:6 g3:2 e3:2 c3:2 e3:2 d3:2 | d3:10 g3:2 a3:2 b3:2 |
