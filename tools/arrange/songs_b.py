@@ -156,7 +156,7 @@ SONGS['londondr'] = dict(
     title='♪ ロンドンデリーの歌',
     notes=['A slow air: a flute and its slightly detuned twin sing the tune over harp',
            'arpeggios and a soft choir; it swells into the high phrase and settles again.'],
-    step=130, meter=(4, 4), beat=4, style='ballad', tonic=0, transpose=3,
+    step=175, meter=(4, 4), beat=4, style='ballad', tonic=0, transpose=3,
     intro_bars=1, intro_chords='G7', intro_melody='r:10 g3:2 a3:2 b3:2 |',
     melody='''
       c4:6 b3:2 c4:2 e4:2 d4:2 c4:2 | a3:4 g3:8 e3:2 g3:2 | a3:6 g3:2 e3:2 c3:2 e3:2 d3:2 | d3:10 g3:2 a3:2 b3:2 |
@@ -422,9 +422,9 @@ SONGS['santaluc'] = dict(
       g3:6 g3:2 c4:4 | c4:6 b3:2 b3:4 | a3:6 a3:2 d4:4 | c4:12 |
       f3:6 f3:2 b3:4 | b3:6 a3:2 a3:4 | g3:6 a3:2 b3:4 | c4:8 r:4 |
       e4:6 d4:2 c4:4 | a3:6 g3:2 g3:4 | f4:6 e4:2 d4:4 | b3:8 r:4 |
-      g3:8 c4:4 | e4:8 d4:4 | g3:8 b3:4 | c4:8 r:4 |''',
+      g3:4 c4:4 e4:4 | d4:8 c4:4 | g3:4 b3:4 d4:4 | c4:8 r:4 |''',
     chords='''C | G | Dm:8 G:4 | C | G7 | G7 | C:8 G:4 | C |
-              C | F:8 C:4 | Dm | G | C | C:8 G7:4 | G7 | C |''',
+              C | F:8 C:4 | Dm | G | C | G7:8 C:4 | G7 | C |''',
     waves=dict(lead=8, harm=51, arp=68, bass=12, chorus=(8, 1120)),
     levels=dict(lead=186, harm=146, stab=122, arp=122, bass=176, chorus=160),
     pans=dict(lead=7, lead1=6, harm=4, harm0=8, arp=9, chorus=5),
