@@ -1,0 +1,24 @@
+M = '''c4:2 c4:2 c4:2 | d4:3 e4:1 d4:2 | e4:2 e4:2 f4:2 | g4:6 | f4:2 g4:2 a4:2 | e4:3 f4:1 e4:2 | d4:2 d4:2 b3:2 | c4:6 |
+g4:2 g4:2 g4:2 | a4:3 g4:1 f4:2 | e4:2 e4:2 f4:2 | g4:6 | a4:2 a4:2 a4:2 | g4:3 f4:1 e4:2 | d4:2 d4:2 e4:2 | c4:6 |'''
+C = 'C:6 G:6 C:6 C:6 F:6 C:6 G:6 C:6 C:6 F:6 C:6 G:6 F:6 C:6 G7:6 C:6 '
+PLAN = dict(
+    name='FURUSATO',
+    comment=['故郷 (ふるさと): Okano Teiichi, 1914.',
+             'Arranged for Plinkat: a gentle waltz; an ocarina-like lead, a held organ counter-line and',
+             'harp, and in the second half a fine-tuned twin for a chorus and a brushed kit.'],
+    step=170, meter=(3, 2), beat=2, stretch=2, transpose=5,
+    melody=M,
+    chords=C,
+    sections=[(0, 0.88), (8, 1.0), (14, 0.9)],
+    waves=[30, 2, 61, 36, 31, 50],
+    lead_v=205, double_v=110, double_tune=1004, double_pan=9, lead_pan=5,
+    harmony_v=120, harmony_range=(45, 62), harmony_pan=3,
+    arp=[0, 1, 2, 3, 2, 1], arp_step=1, arp_low=48, arp_opts=' pizzicato', arp_v=145, arp_pan=10,
+    bass=[(0, 'r'), (2, '5')], bass_v=160, bass_range=(29, 43),
+    pad_v=95, pad_pan=2,
+    drums=[
+        (8, 'bass01', 25, 6, 140, 'x.....', {}, ()),
+        (9, 'hiclose', 28, 8, 90, '..o.o.', {}, range(0, 4)),
+        (10, 'tom01', 31, 4, 100, '......', {7: '....o.', 15: 'x.o.o.'}),
+    ],
+)
