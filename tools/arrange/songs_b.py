@@ -350,9 +350,9 @@ SONGS['entertnr'] = dict(
 SONGS['humoresk'] = dict(
     tune='Humoresque No. 7', source='Antonín Dvořák, 1894',
     title='♪ ユーモレスク',
-    notes=['A lazy stroll in G flat: a violin-like voice on the dotted tune, then a',
-           'clarinet, then the violin again with its twin; broken chords underneath.'],
-    step=120, meter=(2, 4), beat=4, style='ballad', tonic=0, transpose=-6,
+    notes=['A lazy stroll in G flat: a violin-like voice on the dotted tune, then again',
+           'with its twin and a clarinet a third below; broken chords underneath.'],
+    step=165, meter=(2, 4), beat=4, style='ballad', tonic=0, transpose=-6,
     melody='''
       c4:3 d4:1 c4:3 d4:1 | e4:3 g4:1 a4:3 g4:1 | c5:3 b4:1 d5:3 c5:1 | b4:3 d5:1 a4:3 g4:1 |
       c4:3 d4:1 c4:3 d4:1 | e4:3 g4:1 a4:3 g4:1 | c5:3 a4:1 g4:3 e4:1 | d4:8 |
@@ -364,8 +364,7 @@ SONGS['humoresk'] = dict(
     levels=dict(lead=200, harm=146, arp=118, bass=155, pad=110, chorus=160),
     pans=dict(lead=6, lead1=6, harm=8, harm0=4, arp=3, pad=9, chorus=4),
     arp_pizz=True,
-    passes=[dict(dyn=-10, drums='light', harm=False), dict(dyn=-4, lead=1),
-            dict(dyn=2, chorus=True)],
+    passes=[dict(dyn=-10, drums='light', harm=False), dict(dyn=0, chorus=True)],
     phrase_bars=8,
 )
 
