@@ -16,7 +16,6 @@ void ResetEngineState() {
   std::fill(std::begin(s.track_cursor), std::end(s.track_cursor), nullptr);
   std::fill(std::begin(s.steps_left), std::end(s.steps_left), 0);
   std::fill(std::begin(s.track_volume), std::end(s.track_volume), 0);
-  s.repeat_one = 0;
 }
 
 void Song::Seek(int32_t target) {

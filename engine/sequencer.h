@@ -26,5 +26,6 @@ extern SequencerState sequencer;
 // The one song.
 extern Song song;
 
-// Puts the sequencer back to its program-start values (tests and tools).
+// Puts the sequencer back to its program-start values (tests and tools);
+// repeat_one, the user's choice, stays.
 void ResetEngineState();

@@ -27,7 +27,6 @@
 #include "platform/audio_output.h"
 #include "platform/resources.h"
 #include "platform/virtual_clock.h"
-#include "shell/repeat_one.h"
 #include "sound/sound_output.h"
 
 namespace {
@@ -69,7 +68,8 @@ void EndOfFade() {
 // until its fade ends (or `limit_seconds`), and listens to every frame.
 Listening Render(const char* name, double first_pass_seconds, double limit_seconds) {
   Listening l;
-  repeat_one = 0;
+  EngineSetRepeatOne(0);
+  JoinEngineToSoundDevice();
   if (!OpenSoundDevice(nullptr)) return l;
   EngineLoadSong(name);
   if (CurrentEdition().output_format_44k) EngineSetOutputFormat();
@@ -278,7 +278,7 @@ TEST_P(SongCheck, EverySongRendersWithoutClippingOrLongSilence) {
 // loop_end - loop_begin steps. The sequencer alone, ticked by hand, shows it.
 TEST_P(SongCheck, TheLoopIsLoopEndMinusLoopBeginSteps) {
   engine_hooks = SilentEngineHooks();
-  repeat_one = 1;
+  EngineSetRepeatOne(1);
   for (const SongCatalogueEntry& row : edition().catalogue->Rows()) {
     SCOPED_TRACE(std::string(edition().edition_name) + " " + row.resource_name);
     SongImage image;
@@ -293,16 +293,16 @@ TEST_P(SongCheck, TheLoopIsLoopEndMinusLoopBeginSteps) {
       for (int64_t i = 0; i < n; ++i) song.Tick();
     };
     tick(h.loop_end);
-    EXPECT_EQ(play_position, h.loop_begin) << "the first pass wraps at loop_end";
-    EXPECT_EQ(loop_count, 1);
+    EXPECT_EQ(sequencer.play_position, h.loop_begin) << "the first pass wraps at loop_end";
+    EXPECT_EQ(sequencer.loop_count, 1);
     tick(int64_t(h.loop_end) - h.loop_begin - 1);
-    EXPECT_EQ(play_position, h.loop_end - 1);
+    EXPECT_EQ(sequencer.play_position, h.loop_end - 1);
     tick(1);
-    EXPECT_EQ(play_position, h.loop_begin) << "the second pass wraps after loop_end - loop_begin steps";
-    EXPECT_EQ(loop_count, 2);
-    EXPECT_EQ(master_volume, 127) << "repeat-one holds the volume";
+    EXPECT_EQ(sequencer.play_position, h.loop_begin) << "the second pass wraps after loop_end - loop_begin steps";
+    EXPECT_EQ(sequencer.loop_count, 2);
+    EXPECT_EQ(sequencer.master_volume, 127) << "repeat-one holds the volume";
   }
-  repeat_one = 0;
+  EngineSetRepeatOne(0);
   ResetEngineState();
 }
 

@@ -50,12 +50,12 @@ TEST(ZvoFramesTest, PicturesEachChosenStepAtItsTicksFrame) {
   const std::string dir = ::testing::TempDir() + "zvo_frames";
   std::filesystem::remove_all(dir);
   int status;
-  // 2002-02-14 plays at 22,050 Hz; ODE steps every 125 ms, 2,756.25 frames.
+  // 2002-02-14 plays at 22,050 Hz; FRERE steps every 120 ms, 2,646 frames.
   const std::string out =
-      RunCommand(std::string(PLINKAT_ZVO) + " frames --edition 2002-02-14 --song ODE --steps 0,3,4 -o " + dir, &status);
+      RunCommand(std::string(PLINKAT_ZVO) + " frames --edition 2002-02-14 --song FRERE --steps 0,3,4 -o " + dir, &status);
   ASSERT_EQ(status, 0) << out;
-  EXPECT_THAT(out, HasSubstr("step    3  frame      8268"));
-  EXPECT_THAT(out, HasSubstr("step    4  frame     11025"));
+  EXPECT_THAT(out, HasSubstr("step    3  frame      7938"));
+  EXPECT_THAT(out, HasSubstr("step    4  frame     10584"));
   const auto card = ReadPng(dir + "/step-0000.png"), third = ReadPng(dir + "/step-0003.png"),
              fourth = ReadPng(dir + "/step-0004.png");
   ASSERT_EQ(card.size(), size_t(320 * 240 * 3));
@@ -69,8 +69,8 @@ TEST(ZvoFramesTest, PicturesEachChosenStepAtItsTicksFrame) {
 
 TEST(ZvoFramesTest, RefusesWhatItCannotDo) {
   int status;
-  for (const char* args : {"frames --song ODE -o /tmp/x", "frames --song ODE --steps 3,x -o /tmp/x",
-                           "frames --song ODE --steps 3"}) {
+  for (const char* args : {"frames --song FRERE -o /tmp/x", "frames --song FRERE --steps 3,x -o /tmp/x",
+                           "frames --song FRERE --steps 3"}) {
     const std::string out = RunCommand(std::string(PLINKAT_ZVO) + " " + args, &status);
     EXPECT_EQ(status, 2) << args << ": " << out;
     EXPECT_THAT(out, HasSubstr("usage: zvo frames")) << args;

@@ -10,7 +10,7 @@ out=$here/docs/display
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$out"
-for row in "2001-09-29 FRERE" "2002-02-14 ODE" "2004-12-14 TWINKLE"; do
+for row in "2001-09-29 FRERE" "2002-02-14 KIRAKIRA" "2004-12-14 SAKURA"; do
   set -- $row
   "$build/zvo" frames --edition "$1" --song "$2" --steps 0,3,20 -o "$tmp/$1"
   convert "$tmp/$1/step-0000.png" "$tmp/$1/step-0003.png" "$tmp/$1/step-0020.png" \
