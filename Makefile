@@ -28,7 +28,7 @@ test-sanitize: deps
 	cmake -S . -B build-asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DPLINKAT_SANITIZER=address \
 	      -DPLINKAT_BENCHMARKS=OFF
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	cd build-asan && PLINKAT_STRESS_COMMANDS=4000 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
 # Threads: the suite under ThreadSanitizer.
@@ -36,7 +36,8 @@ test-tsan: deps
 	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DPLINKAT_SANITIZER=thread \
 	      -DPLINKAT_BENCHMARKS=OFF
 	cmake --build build-tsan -j $(JOBS)
-	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j $(JOBS)
+	cd build-tsan && PLINKAT_STRESS_COMMANDS=2000 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  ctest --output-on-failure -j $(JOBS)
 
 # Fuzzing the song readers and the song language with libFuzzer: the fuzz
 # build (clang, -DPLINKAT_FUZZ=ON) in build-fuzz/, seeded with our songs; a

@@ -44,6 +44,11 @@ int EndTimer(uint32_t id) {
 
 void SetClockTick(ClockTick tick) { clock_tick = tick; }
 
+bool ClockRunning() {
+  std::lock_guard lock(clock_lock);
+  return live.generation != 0;
+}
+
 bool ClockGenerationIsLive(uint64_t generation) {
   std::lock_guard lock(clock_lock);
   return generation != 0 && generation == live.generation;

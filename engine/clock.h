@@ -34,6 +34,8 @@ int StartClock(uint32_t period_ms);
 // tick's lock, except from inside a clock event, where it never waits on
 // another timer's event.
 int StopClock();
+// True while a clock is live (started and not stopped since). Any thread.
+bool ClockRunning();
 // True while `generation` is the live one. Any thread.
 bool ClockGenerationIsLive(uint64_t generation);
 // The platform timer's callback: the tick, or the end of a retired timer.

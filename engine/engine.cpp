@@ -145,6 +145,8 @@ void EngineSetRepeatOne(int32_t on) { sequencer.repeat_one = on ? 1 : 0; }
 
 int32_t EngineRepeatOne() { return sequencer.repeat_one.load(); }
 
+bool EngineIsPlaying() { return ClockRunning(); }
+
 EnginePlayState EngineGetPlayState() {
   Guard lock(EngineLock());
   return {sequencer.play_position, sequencer.loop_count, sequencer.master_volume};

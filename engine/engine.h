@@ -59,6 +59,9 @@ void EngineEnd();
 void EngineSetRepeatOne(int32_t on);
 int32_t EngineRepeatOne();
 
+// True while the clock runs (between EnginePlay and EngineStop). Any thread.
+bool EngineIsPlaying();
+
 // Where playback stands, read at one instant.
 struct EnginePlayState {
   int32_t play_position;   // the step the next tick processes

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "platform/clock_link.h"
 
@@ -17,11 +18,17 @@ struct PlatformWindow {
   uint64_t unpresented_due = 0;
   uint64_t latest_due = 0;
   // Guarded by `state`.
-  std::mutex state;
+  mutable std::mutex state;
   WindowChangeListener listener = nullptr;
   void* listener_context = nullptr;
   WindowPaintHandler paint = nullptr;
   Rect invalid;
+  std::string title;
+  PlatformMenu* menu = nullptr;
+  WindowStateListener state_listener = nullptr;
+  void* state_context = nullptr;
+  std::atomic<WindowProcedure> procedure{nullptr};
+  WindowPlacement placement;
 };
 
 namespace {
@@ -137,4 +144,77 @@ void UpdateWindow(PlatformWindow* window) {
     window->invalid = {};
   }
   if (paint && !invalid.Empty()) paint(window, invalid);
+}
+
+namespace {
+
+void TellStateListener(PlatformWindow* w) {
+  WindowStateListener listener;
+  void* context;
+  {
+    std::lock_guard hold(w->state);
+    listener = w->state_listener;
+    context = w->state_context;
+  }
+  if (listener) listener(context);
+}
+
+}  // namespace
+
+void SetWindowTitle(PlatformWindow* window, const char* title) {
+  {
+    std::lock_guard hold(window->state);
+    window->title = title ? title : "";
+  }
+  TellStateListener(window);
+}
+
+int GetWindowTitle(const PlatformWindow* window, char* buffer, int size) {
+  if (!buffer || size <= 0) return 0;
+  std::lock_guard hold(window->state);
+  const size_t n = std::min(window->title.size(), size_t(size - 1));
+  window->title.copy(buffer, n);
+  buffer[n] = '\0';
+  return int(n);
+}
+
+void SetWindowMenu(PlatformWindow* window, PlatformMenu* menu) {
+  {
+    std::lock_guard hold(window->state);
+    window->menu = menu;
+  }
+  TellStateListener(window);
+}
+
+PlatformMenu* GetWindowMenu(const PlatformWindow* window) {
+  std::lock_guard hold(window->state);
+  return window->menu;
+}
+
+void SetWindowStateListener(PlatformWindow* window, WindowStateListener listener, void* context) {
+  std::lock_guard hold(window->state);
+  window->state_listener = listener;
+  window->state_context = context;
+}
+
+void SetWindowProcedure(PlatformWindow* window, WindowProcedure procedure) { window->procedure = procedure; }
+
+intptr_t SendWindowMessage(PlatformWindow* window, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+  WindowProcedure procedure = window->procedure.load();
+  return procedure ? procedure(window, message, wparam, lparam) : 0;
+}
+
+intptr_t DefWindowProc(PlatformWindow* window, uint32_t message, uintptr_t, intptr_t) {
+  if (message == WM_CLOSE) SendWindowMessage(window, WM_DESTROY, 0, 0);
+  return 0;
+}
+
+void SetWindowPlacement(PlatformWindow* window, const WindowPlacement& placement) {
+  std::lock_guard hold(window->state);
+  window->placement = placement;
+}
+
+WindowPlacement GetWindowPlacement(const PlatformWindow* window) {
+  std::lock_guard hold(window->state);
+  return window->placement;
 }

@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "platform/drawing.h"
+#include "platform/message_loop.h"
 
 struct PlatformWindow;
+struct PlatformMenu;
 
 // The client area of the main window, in px.
 constexpr int32_t kClientWidth = 320;
@@ -68,3 +70,30 @@ void InvalidateWindowRect(PlatformWindow* window, Rect rect);
 // Repaints the pending invalid part at once, on the calling thread, through
 // the paint handler; nothing when none is pending.
 void UpdateWindow(PlatformWindow* window);
+
+// The window title, Shift-JIS. Views are told through the state listener.
+void SetWindowTitle(PlatformWindow* window, const char* title);
+// Copies the title into `buffer` (at most size - 1 bytes, then a NUL); its length.
+int GetWindowTitle(const PlatformWindow* window, char* buffer, int size);
+// The window's menu bar (the window does not own it); null = none.
+void SetWindowMenu(PlatformWindow* window, PlatformMenu* menu);
+PlatformMenu* GetWindowMenu(const PlatformWindow* window);
+// Told after the title or the menu bar changes, on the changing thread,
+// outside every lock; must return quickly and never wait. Null removes it.
+using WindowStateListener = void (*)(void* context);
+void SetWindowStateListener(PlatformWindow* window, WindowStateListener listener, void* context);
+
+// The window's procedure (platform/message_loop.h); messages sent to the
+// window run it on the sending thread. Set before the first message.
+void SetWindowProcedure(PlatformWindow* window, WindowProcedure procedure);
+// Runs the window's procedure with the message now; its result (0 without a procedure).
+intptr_t SendWindowMessage(PlatformWindow* window, uint32_t message, uintptr_t wparam, intptr_t lparam);
+// What a window does with a message its procedure leaves: closing destroys
+// it (WM_DESTROY is sent); everything else is ignored. 0.
+intptr_t DefWindowProc(PlatformWindow* window, uint32_t message, uintptr_t wparam, intptr_t lparam);
+// Where the window frame stands on the screen and its outer size, in px, as start-up placed it.
+struct WindowPlacement {
+  int32_t x = 0, y = 0, width = 0, height = 0;
+};
+void SetWindowPlacement(PlatformWindow* window, const WindowPlacement& placement);
+WindowPlacement GetWindowPlacement(const PlatformWindow* window);

@@ -16,3 +16,5 @@ const char kMenuSongs2[] = "曲選択２";
 const char kMenuVersion[] = "@";
 const char kMenuPlaceholder[] = "dummy";
 const char kNoteSign[] = "♪";
+const char kVersionCaption[] = "Version";
+const char kVolumeFailed[] = "ボリューム設定を起動できませんでした";

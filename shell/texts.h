@@ -18,3 +18,5 @@ extern const char kMenuSongs2[];        // "曲選択２"
 extern const char kMenuVersion[];       // "@"
 extern const char kMenuPlaceholder[];   // "dummy", a song menu's item until the songs replace it
 extern const char kNoteSign[];          // "♪", which begins every song title
+extern const char kVersionCaption[];     // "Version", the version box's caption
+extern const char kVolumeFailed[];       // "ボリューム設定を起動できませんでした"

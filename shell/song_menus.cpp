@@ -1,0 +1,87 @@
+#include "shell/song_menus.h"
+
+#include <mutex>
+
+#include "display/title_card.h"
+#include "editions/edition_profile.h"
+#include "engine/engine.h"
+#include "platform/menu.h"
+#include "platform/window.h"
+#include "shell/command_ids.h"
+
+std::atomic<int32_t> current_song_index{0};
+
+namespace {
+
+// Rows 0 to 17 stand in the first song menu of the two-menu layout.
+constexpr int32_t kFirstMenuRows = 18;
+
+PlatformMenu* MainMenu() {
+  PlatformWindow* w = main_window.load();
+  return w ? GetWindowMenu(w) : nullptr;
+}
+
+// Makes the row's item the bold item of its menu, the other song menu none.
+void MarkRow(int32_t index) {
+  PlatformMenu* bar = MainMenu();
+  const EditionProfile& edition = CurrentEdition();
+  const int32_t id = edition.catalogue->rows[index].command_id;
+  if (edition.song_menu_layout == SongMenuLayout::two_song_menus) {
+    const bool first = index < kFirstMenuRows;
+    SetMenuDefaultItem(GetSubMenu(bar, first ? 1 : 2), id);
+    SetMenuDefaultItem(GetSubMenu(bar, first ? 2 : 1), -1);
+  } else {
+    SetMenuDefaultItem(GetSubMenu(bar, 1), id);
+  }
+}
+
+// Steps 4 to 8 of a choice, the engine lock held.
+void StartRowLocked(int32_t index) {
+  const SongCatalogueEntry& row = CurrentEdition().catalogue->rows[index];
+  current_song_index = index;
+  MarkRow(index);
+  DrawTitleCard(row.title);
+  EngineLoadSong(row.resource_name);
+  EngineSetBar(0);
+  EnginePlay();
+}
+
+}  // namespace
+
+int BuildSongMenus(PlatformMenu* menu_bar) {
+  const EditionProfile& edition = CurrentEdition();
+  const auto rows = edition.catalogue->Rows();
+  if (rows.empty()) return 1;
+  if (edition.song_menu_layout == SongMenuLayout::two_song_menus) {
+    for (size_t i = 0; i < rows.size(); ++i)
+      AppendMenuItem(GetSubMenu(menu_bar, i < kFirstMenuRows ? 1 : 2), uint16_t(rows[i].command_id), rows[i].title);
+    RemoveMenuItem(menu_bar, IDM_SONGMENU1_DUMMY);
+    RemoveMenuItem(menu_bar, IDM_SONGMENU2_DUMMY);
+    return 1;
+  }
+  // The placeholder becomes the last row; the others go in above it, last first.
+  const SongCatalogueEntry& last = rows.back();
+  ModifyMenuItem(menu_bar, IDM_SONGMENU_DUMMY, uint16_t(last.command_id), last.title);
+  for (size_t i = rows.size() - 1; i-- > 0;)
+    InsertMenuItem(menu_bar, uint16_t(rows[i + 1].command_id), uint16_t(rows[i].command_id), rows[i].title);
+  return 1;
+}
+
+void SelectSong(int32_t command_id) {
+  // The clock first, without the lock: a tick in flight may be handing over.
+  EngineStop();
+  std::lock_guard lock(EngineLock());
+  const auto rows = CurrentEdition().catalogue->Rows();
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].command_id == command_id) {
+      StartRowLocked(int32_t(i));
+      return;
+    }
+}
+
+void PlayNextSong() {
+  EngineStop();   // the very clock whose tick this is: it returns at once
+  std::lock_guard lock(EngineLock());
+  const int32_t count = int32_t(CurrentEdition().catalogue->count);
+  StartRowLocked((current_song_index.load() + 1) % count);
+}

@@ -1,0 +1,140 @@
+// The commands as a person meets them: the play item and the title through
+// start, song change, stop and play again; repeat one song; the version box;
+// the volume control; ids outside the table; closing and quitting.
+#include <gmock/gmock.h>
+
+#include "editions/edition_profile.h"
+#include "engine/engine.h"
+#include "engine/sequencer.h"
+#include "platform/launch.h"
+#include "platform/message_loop.h"
+#include "platform/text.h"
+#include "shell/commands.h"
+#include "shell/song_menus.h"
+#include "tests/shell/shell_fixture.h"
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+namespace {
+
+class CommandsTest : public ShellFixture {};
+
+// The first line of the menu bar whose text is `text`, or "".
+std::string Line(const std::string& menu, const std::string& text) {
+  size_t at = 0;
+  while (at < menu.size()) {
+    size_t end = menu.find('\n', at);
+    const std::string line = menu.substr(at, end - at);
+    if (line.find(text) != std::string::npos) return line.substr(line.find_first_not_of(' '));
+    at = end + 1;
+  }
+  return "";
+}
+
+TEST_F(CommandsTest, ThePlayItemAndTheTitleFollowStartSongChangeStopAndPlayAgain) {
+  Start("2004-12-14");
+  EXPECT_EQ(Title(), "Plinkat 44khz [停止中]");
+  EXPECT_EQ(Line(Menu(), "再生"), "item 40007 ■再生");
+  Command(40007);   // play: row 0
+  EXPECT_EQ(Line(Menu(), "停止"), "item 40010 ■停止");
+  EXPECT_EQ(Title(), "Plinkat 44khz [演奏中]");
+  EXPECT_TRUE(EngineIsPlaying());
+  Command(40020);   // another song: the item and the title stay
+  EXPECT_EQ(current_song_index.load(), 7);
+  EXPECT_EQ(Line(Menu(), "停止"), "item 40010 ■停止");
+  EXPECT_EQ(Title(), "Plinkat 44khz [演奏中]");
+  Command(40010);   // stop
+  EXPECT_FALSE(EngineIsPlaying());
+  EXPECT_EQ(Line(Menu(), "演奏"), "item 40007 □演奏");
+  EXPECT_EQ(Line(Menu(), "再生"), "") << "never ■再生 again";
+  EXPECT_EQ(Title(), "Plinkat 44khz [停止中]");
+  EXPECT_EQ(current_song_index.load(), 7) << "stopping keeps the song and its mark";
+  Command(40007);   // play again: row 0, not the song stopped
+  EXPECT_EQ(current_song_index.load(), 0);
+  EXPECT_EQ(Title(), "Plinkat 44khz [演奏中]");
+}
+
+TEST_F(CommandsTest, TheStatusWordIsFoundBytewiseFromTheEnd) {
+  Start("2002-07-05");
+  // "ー" is 81 5B in Shift-JIS: its second byte is "[", which must not be taken for the status.
+  SetWindowTitle(window, Utf8ToShiftJis("Plinkat ワールド [停止中]").c_str());
+  for (int i = 0; i < 3; ++i) {
+    SetTitleStatus(window, Utf8ToShiftJis("演奏中").c_str());
+    SetTitleStatus(window, Utf8ToShiftJis("停止中").c_str());
+  }
+  SetTitleStatus(window, Utf8ToShiftJis("演奏中").c_str());
+  EXPECT_EQ(Title(), "Plinkat ワールド [演奏中]");
+}
+
+TEST_F(CommandsTest, RepeatOneFreezesAFadeAndReleasingItLetsTheFadeGoOn) {
+  Start("2002-06-06");
+  Command(40005);
+  const int32_t first_pass_ms = song.loop_end * song.step_ms;
+  Play(uint32_t(first_pass_ms + 10 * song.step_ms));
+  const int32_t fading = EngineGetPlayState().master_volume;
+  ASSERT_LT(fading, 127);
+  ASSERT_GT(fading, 0);
+  Command(40009);
+  EXPECT_THAT(Line(Menu(), "一曲だけ"), HasSubstr("[checked]"));
+  Play(uint32_t(20 * song.step_ms));
+  EXPECT_EQ(EngineGetPlayState().master_volume, fading) << "frozen where it stood";
+  Command(40009);
+  EXPECT_THAT(Line(Menu(), "一曲だけ"), Not(HasSubstr("[checked]")));
+  Play(uint32_t(5 * song.step_ms));
+  EXPECT_LT(EngineGetPlayState().master_volume, fading);
+}
+
+TEST_F(CommandsTest, TheVersionBoxOfACreditEdition) {
+  Start("2001-09-29");
+  Command(40003);
+  EXPECT_THAT(TakeBoxes(), ElementsAre("Version | Plinkat\r\n2001/09/29\r\nby Quorvel\r\n\r\nｲﾗｽﾄ by Ulvane"));
+}
+
+TEST_F(CommandsTest, TheVolumeCommandStartsAMixerOrSaysItCouldNot) {
+  Start("2004-12-14");
+  SetVolumeControlCandidates({"/nonexistent/mixer", "/bin/true"});
+  Command(40066);
+  EXPECT_THAT(TakeBoxes(), IsEmpty()) << "the second candidate started";
+  SetVolumeControlCandidates({"/nonexistent/mixer", "relative/path"});
+  Command(40007);   // playing: the caption still says stopped
+  Command(40066);
+  EXPECT_THAT(TakeBoxes(), ElementsAre("Plinkat 44khz [停止中] | ボリューム設定を起動できませんでした"));
+  SetVolumeControlCandidates({});
+}
+
+TEST_F(CommandsTest, IdsOutsideTheTableChangeNothing) {
+  for (const char* edition : {"2004-12-07", "2002-07-05"}) {
+    Start(edition);
+    Command(40013);
+    const std::string menu = Menu(), title = Title();
+    const int32_t index = current_song_index.load();
+    for (uint16_t id : {0, 40002 + 0, 40048, 40066, 40099, 65535}) {
+      if (id == 40002) continue;   // the strip step is a command
+      Command(id);
+    }
+    EXPECT_EQ(Menu(), menu) << edition;
+    EXPECT_EQ(Title(), title) << edition;
+    EXPECT_EQ(current_song_index.load(), index) << edition;
+    EXPECT_TRUE(EngineIsPlaying()) << edition;
+    EXPECT_THAT(TakeBoxes(), IsEmpty()) << edition << ": no volume command in this edition";
+    TearDown();
+  }
+}
+
+TEST_F(CommandsTest, QuitAndCloseBothEndTheLoopWithCodeZero) {
+  Start("2004-12-14");
+  int32_t code = -1;
+  EXPECT_FALSE(QuitRequested(&code));
+  Command(40001);
+  ASSERT_TRUE(QuitRequested(&code));
+  EXPECT_EQ(code, 0);
+  ResetQuitRequest();
+  SendWindowMessage(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(QuitRequested(&code));
+  EXPECT_EQ(code, 0);
+}
+
+}  // namespace
