@@ -39,7 +39,7 @@ test-tsan: deps
 	cd build-tsan && PLINKAT_STRESS_COMMANDS=2000 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-# Fuzzing the song readers and the song language with libFuzzer: the fuzz
+# Fuzzing the song readers, the song language and the bitmap reader with libFuzzer: the fuzz
 # build (clang, -DPLINKAT_FUZZ=ON) in build-fuzz/, seeded with our songs; a
 # minute each by default; FUZZ_FLAGS="-runs=N -seed=S" for a repeatable run.
 FUZZ_SECONDS ?= 60
@@ -48,11 +48,13 @@ FUZZ_FLAGS ?= -max_total_time=$(FUZZ_SECONDS)
 fuzz: all
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLINKAT_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS)
-	@mkdir -p build-fuzz/seeds-image build-fuzz/seeds-text build-fuzz/found
+	@mkdir -p build-fuzz/seeds-image build-fuzz/seeds-text build-fuzz/seeds-bitmap build-fuzz/found
 	cp content/songs/*.zvs build-fuzz/seeds-text/
+	cp tests/fuzz/seeds/bitmap/*.bmp build-fuzz/seeds-bitmap/
 	for f in content/songs/*.zvs; do ./build/zvo compile $$f -o build-fuzz/seeds-image/$$(basename $$f .zvs).zvo; done
 	cd build-fuzz && ./tests/fuzz/fuzz_song_image $(FUZZ_FLAGS) -artifact_prefix=found/ seeds-image
 	cd build-fuzz && ./tests/fuzz/fuzz_song_text $(FUZZ_FLAGS) -artifact_prefix=found/ seeds-text
+	cd build-fuzz && ./tests/fuzz/fuzz_bitmap $(FUZZ_FLAGS) -max_len=4096 -artifact_prefix=found/ seeds-bitmap
 
 bench: all
 	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
