@@ -265,3 +265,14 @@ uint64_t LateAudioOperations() {
 }
 
 uint64_t TakeLongestAudioWait() { return mixer::TakeLongestRenderWait(); }
+
+uint64_t EstimatedPlayingFrame() {
+  uint32_t rate;
+  uint64_t frame;
+  std::chrono::steady_clock::time_point when;
+  if (!clock_link::LiveClock(&rate, &frame, &when)) return RenderedAudioFrames();
+  const auto since = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - when);
+  const uint64_t ahead = frame + uint64_t(std::max<int64_t>(0, since.count())) * rate / 1000000;
+  const uint64_t block = clock_link::LiveBlockFrames(rate);
+  return ahead > block ? ahead - block : 0;
+}

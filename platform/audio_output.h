@@ -38,6 +38,13 @@ int GetAudioOutputFormat(PcmFormat* format);
 // Frames rendered so far by the current device (its output sample clock). Any thread.
 uint64_t RenderedAudioFrames();
 
+// The output frame leaving the speaker now, as near as the output knows:
+// for a live output, the newest pass's first frame plus the time since it,
+// less the one block the device plays before it; otherwise the frames
+// rendered so far (offline, a frame "plays" as it is rendered). Views show a
+// change stamped with a tick's frame once this reaches it. Any thread.
+uint64_t EstimatedPlayingFrame();
+
 // Tick operations the current device applied after their frame because the
 // tick ran later than the lead allows (0 on a healthy run). Any thread.
 uint64_t LateAudioOperations();

@@ -171,3 +171,27 @@ TEST(AudioOutputsDeathTest, ExitWithARunningClockAndDeviceIsClean) {
 }
 
 }  // namespace
+
+namespace {
+
+// Offline the playing frame is the frame rendered; live it runs on between
+// passes and stays behind the frames rendered by at most the device's block.
+TEST(PlayingFrame, FollowsTheRenderOfflineAndTheClockLive) {
+  UseAudioOutput(AudioOutputKind::pulled);
+  SoundDevice* d = CreateSoundDevice();
+  std::vector<uint8_t> out(1000 * 2);
+  RenderAudio(out.data(), 1000);
+  EXPECT_EQ(EstimatedPlayingFrame(), 1000u);
+  ReleaseSoundDevice(d);
+  UseAudioOutput(AudioOutputKind::null_output);
+  d = CreateSoundDevice();
+  ASSERT_NE(d, nullptr);
+  while (RenderedAudioFrames() < 22050 / 10) std::this_thread::yield();
+  const uint64_t playing = EstimatedPlayingFrame(), rendered = RenderedAudioFrames();
+  EXPECT_LE(playing, rendered + LiveBlockFrames(22050));
+  EXPECT_GE(playing + 4 * LiveBlockFrames(22050), rendered);
+  ReleaseSoundDevice(d);
+  UseAudioOutput(AudioOutputKind::device);
+}
+
+}  // namespace
