@@ -1,4 +1,4 @@
-// zvo render: passes with the fade and exact lengths,
+// zvo render: passes with the fade, exact lengths and loop files,
 // checked on the files the real program writes (44,100 Hz 16-bit stereo, the
 // newest edition; 50 ms steps are exactly 2,205 frames, so passes repeat to the frame).
 #include <algorithm>
@@ -69,6 +69,80 @@ TEST(ZvoRenderPassesTest, SecondsFillTheirLengthWithSilenceAfterTheFade) {
   ASSERT_EQ(filled.size(), 10 * 44100 * kChannels);
   EXPECT_EQ(Prefix(filled, faded.size()), faded);
   EXPECT_TRUE(std::all_of(filled.begin() + faded.size(), filled.end(), [](int16_t s) { return s == 0; }));
+}
+
+// Four steps of intro (a melody phrase, released before the loop), then an
+// eight-step loop whose last drum rings on over the loop's start.
+std::string SongWithIntro() {
+  return WriteSong("intro.zvo", SongBuilder().Step(50).Loop(4, 12)
+                                    .Note(1, 0, 50, 2, 220).Note(1, 2, 52, 1, 220)
+                                    .Note(0, 4, 40, 3, 200).Note(0, 8, 45, 3, 200)
+                                    .Track(8, 1).Note(8, 6, 27, 0, 230).Note(8, 11, 20, 0, 240)
+                                    .Bytes());
+}
+
+struct Sampler {
+  uint32_t cue_id, start, end;
+};
+
+Sampler ReadSampler(const std::vector<uint8_t>& file) {
+  const std::vector<uint8_t> smpl = WavChunk(file, "smpl");
+  EXPECT_EQ(smpl.size(), 60u);
+  if (smpl.size() < 60) return {};
+  EXPECT_EQ(U32(smpl, 28), 1u) << "one loop";
+  EXPECT_EQ(U32(smpl, 40), 0u) << "forward";
+  return {U32(smpl, 36), U32(smpl, 44), U32(smpl, 48)};
+}
+
+TEST(ZvoRenderLoopTest, TheLoopTwiceOverIsTheStraightRenderOfTheSecondAndThirdPasses) {
+  const std::string song = SongWithIntro(), straight = Temp("straight.wav");
+  const std::string loop = Temp("loop.wav"), intro = Temp("intro.wav");
+  ASSERT_EQ(Zvo("render " + song + " -o " + straight + " --repeat-one --passes 3").status, 0);
+  const ZvoRun r = Zvo("render " + song + " --loop -o " + loop + " --intro " + intro);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::vector<int16_t> all = WavSamples(straight), looped = WavSamples(loop);
+  // First tick of step 4 (loop_begin) is tick 4; the second pass runs ticks 12 to 19, the third 20 to 27.
+  EXPECT_EQ(WavSamples(intro), Prefix(all, 5 * kStepFrames * kChannels));
+  ASSERT_EQ(looped.size(), 8 * kStepFrames * kChannels);
+  std::vector<int16_t> twice = looped;
+  twice.insert(twice.end(), looped.begin(), looped.end());
+  EXPECT_EQ(twice, Ticks(all, 12, 28));
+  EXPECT_NE(Ticks(all, 4, 12), looped) << "the first pass hears the intro's end, not the loop's";
+
+  const Sampler points = ReadSampler(ReadFile(loop));
+  EXPECT_EQ(points.start, 0u);
+  EXPECT_EQ(points.end, 8 * kStepFrames - 1) << "the loop's last frame";
+  EXPECT_EQ(points.cue_id, 1u);
+  EXPECT_EQ(WavChunk(ReadFile(loop), "cue ").size(), 28u);
+}
+
+TEST(ZvoRenderLoopTest, WithoutAnIntroFileTheIntroLeadsIntoTheLoopInOneFile) {
+  const std::string song = SongWithIntro(), together = Temp("together.wav");
+  const std::string loop = Temp("loop2.wav"), intro = Temp("intro2.wav");
+  ASSERT_EQ(Zvo("render " + song + " --loop -o " + loop + " --intro " + intro).status, 0);
+  ASSERT_EQ(Zvo("render " + song + " --loop -o " + together).status, 0);
+  std::vector<int16_t> expected = WavSamples(intro);
+  const std::vector<int16_t> looped = WavSamples(loop);
+  expected.insert(expected.end(), looped.begin(), looped.end());
+  EXPECT_EQ(WavSamples(together), expected);
+  const std::vector<uint8_t> file = ReadFile(together);
+  const Sampler points = ReadSampler(file);
+  EXPECT_EQ(points.start, 5 * kStepFrames);
+  EXPECT_EQ(points.end, 13 * kStepFrames - 1);
+  const std::vector<uint8_t> cue = WavChunk(file, "cue ");
+  ASSERT_EQ(cue.size(), 28u);
+  EXPECT_EQ(U32(cue, 0), 1u);
+  EXPECT_EQ(U32(cue, 24), 5 * kStepFrames) << "the cue marks where the loop starts";
+
+  // A song that loops from its start has no intro: no cue, the loop from frame 0.
+  ASSERT_EQ(Zvo("render " + LoopingSong() + " --loop -o " + together).status, 0);
+  EXPECT_TRUE(WavChunk(ReadFile(together), "cue ").empty());
+  EXPECT_EQ(ReadSampler(ReadFile(together)).start, 0u);
+  // A song whose loop is empty has no loop to write.
+  const std::string no_loop = WriteSong("noloop.zvo", SongBuilder().Loop(8, 8).Note(0, 0, 40, 1).Bytes());
+  const ZvoRun r = Zvo("render " + no_loop + " --loop -o " + together);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_THAT(r.out, ::testing::HasSubstr("no loop to write"));
 }
 
 }  // namespace

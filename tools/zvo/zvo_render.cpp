@@ -1,5 +1,6 @@
 // zvo render: a song to a WAV file, offline, through the same engine and
-// mixer on the virtual clock, in the edition's output format: passes, fade and length.
+// mixer on the virtual clock, in the edition's output format. Passes, fade
+// and length here; --loop in its own file.
 #include "tools/zvo/zvo_render.h"
 
 #include <unistd.h>
@@ -152,6 +153,7 @@ bool ParseLength(std::vector<std::string>& rest, RenderLength& length) {
 void PrintUsage() {
   std::fprintf(stderr,
                "usage: zvo render SONG -o OUT.wav [--passes N] [--seconds S] [--no-fade | --repeat-one]\n"
+               "       zvo render SONG --loop -o LOOP.wav [--intro INTRO.wav]\n"
                "       zvo render --all -o DIR [--edition NAME]\n");
 }
 
@@ -171,16 +173,19 @@ int RenderAll(ZvoOptions options, const std::string& dir, const RenderLength& le
 int RunRender(std::span<char* const> args) {
   ZvoOptions options;
   if (!ParseZvoOptions(args, options)) return 2;
-  std::string out;
+  std::string out, intro;
   RenderLength length;
   const bool all = TakeFlag(options.rest, "--all");
+  const bool loop = TakeFlag(options.rest, "--loop");
+  const bool has_intro = TakeOption(options.rest, "--intro", intro);
   const bool has_out = TakeOption(options.rest, "-o", out);
   if (!ParseLength(options.rest, length)) return 2;
-  if (!has_out) {
+  if (!has_out || (has_intro && !loop) || (all && loop)) {
     PrintUsage();
     return 2;
   }
   if (all) return RenderAll(options, out, length);
   if (!options.rest.empty()) options.song_path = options.rest[0];
+  if (loop) return RenderLoopFiles(options, out, intro);
   return RenderOne(options, out, length);
 }

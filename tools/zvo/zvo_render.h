@@ -34,3 +34,7 @@ using RenderSink = void (*)(const uint8_t* mix, uint32_t frames, void* user);
 // handing each block to `sink` when given; returns the frames rendered.
 uint64_t RenderRunning(const SongHeader& head, const RenderLength& length, RenderSink sink = nullptr,
                        void* user = nullptr);
+
+// --loop: one settled pass of the loop to `loop_path`, with smpl/cue chunks;
+// the intro before it in the same file, or in `intro_path` when given. Exit code.
+int RenderLoopFiles(const ZvoOptions& options, const std::string& loop_path, const std::string& intro_path);
