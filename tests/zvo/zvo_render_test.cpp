@@ -1,4 +1,4 @@
-// zvo render: passes with the fade, exact lengths and loop files,
+// zvo render: passes with the fade, exact lengths, loop files and stems,
 // checked on the files the real program writes (44,100 Hz 16-bit stereo, the
 // newest edition; 50 ms steps are exactly 2,205 frames, so passes repeat to the frame).
 #include <algorithm>
@@ -143,6 +143,40 @@ TEST(ZvoRenderLoopTest, WithoutAnIntroFileTheIntroLeadsIntoTheLoopInOneFile) {
   const ZvoRun r = Zvo("render " + no_loop + " --loop -o " + together);
   EXPECT_EQ(r.status, 1);
   EXPECT_THAT(r.out, ::testing::HasSubstr("no loop to write"));
+}
+
+TEST(ZvoRenderStemsTest, TheTracksAddUpToTheMix) {
+  // Quiet enough that the mix never clips, so every sample can add up. (A track's
+  // volume reaches its voice only while more events follow: two notes each.)
+  const std::string song = WriteSong("stems.zvo", SongBuilder().Step(50).Loop(0, 8)
+                                                      .Note(0, 0, 40, 3, 120).Note(0, 4, 43, 3, 120)
+                                                      .Note(3, 2, 55, 3, 110, 2).Note(3, 6, 57, 1, 110, 2)
+                                                      .Track(8, 2).Note(8, 0, 27, 0, 120).Note(8, 4, 27, 0, 120)
+                                                      .Track(13, 5).Note(13, 3, 30, 0, 130, 10)
+                                                      .Note(13, 7, 30, 0, 130, 10)
+                                                      .Bytes());
+  const std::string dir = Temp("stems"), plain = Temp("plain-stems.wav");
+  ASSERT_EQ(Zvo("render " + song + " --stems " + dir).status, 0);
+  ASSERT_EQ(Zvo("render " + song + " -o " + plain).status, 0);
+  const std::vector<int16_t> mix = WavSamples(dir + "/mix.wav"), alone = WavSamples(plain);
+  ASSERT_EQ(mix.size(), alone.size());
+  std::vector<int> sum(mix.size(), 0);
+  for (int t = 0; t < 16; ++t) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/track-%02d.wav", t);
+    const std::vector<int16_t> track = WavSamples(dir + name);
+    ASSERT_EQ(track.size(), mix.size()) << name;
+    const bool used = t == 0 || t == 3 || t == 8 || t == 13;
+    EXPECT_EQ(std::any_of(track.begin(), track.end(), [](int16_t s) { return s != 0; }), used) << name;
+    for (size_t i = 0; i < track.size(); ++i) sum[i] += track[i];
+  }
+  int worst_sum = 0, worst_plain = 0;
+  for (size_t i = 0; i < mix.size(); ++i) {
+    worst_sum = std::max(worst_sum, std::abs(sum[i] - mix[i]));
+    worst_plain = std::max(worst_plain, std::abs(alone[i] - mix[i]));
+  }
+  EXPECT_LE(worst_sum, 2) << "four tracks, each rounded once";
+  EXPECT_LE(worst_plain, 1) << "the stems' mix is the plain mix but for float rounding";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // zvo render: a song to a WAV file, offline, through the same engine and
 // mixer on the virtual clock, in the edition's output format. Passes, fade
-// and length here; --loop in its own file.
+// and length here; --loop and --stems in their own files.
 #include "tools/zvo/zvo_render.h"
 
 #include <unistd.h>
@@ -154,6 +154,7 @@ void PrintUsage() {
   std::fprintf(stderr,
                "usage: zvo render SONG -o OUT.wav [--passes N] [--seconds S] [--no-fade | --repeat-one]\n"
                "       zvo render SONG --loop -o LOOP.wav [--intro INTRO.wav]\n"
+               "       zvo render SONG --stems DIR [--passes N] [--seconds S] [--no-fade | --repeat-one]\n"
                "       zvo render --all -o DIR [--edition NAME]\n");
 }
 
@@ -173,19 +174,21 @@ int RenderAll(ZvoOptions options, const std::string& dir, const RenderLength& le
 int RunRender(std::span<char* const> args) {
   ZvoOptions options;
   if (!ParseZvoOptions(args, options)) return 2;
-  std::string out, intro;
+  std::string out, stems, intro;
   RenderLength length;
   const bool all = TakeFlag(options.rest, "--all");
   const bool loop = TakeFlag(options.rest, "--loop");
   const bool has_intro = TakeOption(options.rest, "--intro", intro);
+  const bool has_stems = TakeOption(options.rest, "--stems", stems);
   const bool has_out = TakeOption(options.rest, "-o", out);
   if (!ParseLength(options.rest, length)) return 2;
-  if (!has_out || (has_intro && !loop) || (all && loop)) {
+  if ((!has_out && !has_stems) || (has_intro && !loop) || int(all) + int(loop) + int(has_stems) > 1) {
     PrintUsage();
     return 2;
   }
   if (all) return RenderAll(options, out, length);
   if (!options.rest.empty()) options.song_path = options.rest[0];
   if (loop) return RenderLoopFiles(options, out, intro);
+  if (has_stems) return RenderStems(options, stems, length);
   return RenderOne(options, out, length);
 }

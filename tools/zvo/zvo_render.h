@@ -38,3 +38,6 @@ uint64_t RenderRunning(const SongHeader& head, const RenderLength& length, Rende
 // --loop: one settled pass of the loop to `loop_path`, with smpl/cue chunks;
 // the intro before it in the same file, or in `intro_path` when given. Exit code.
 int RenderLoopFiles(const ZvoOptions& options, const std::string& loop_path, const std::string& intro_path);
+
+// --stems: the mix and one file per track into `dir`, in one pass. Exit code.
+int RenderStems(const ZvoOptions& options, const std::string& dir, const RenderLength& length);
