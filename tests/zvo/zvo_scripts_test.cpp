@@ -1,4 +1,4 @@
-// zvo info --json and list --json for scripts.
+// zvo info --json and list --json for scripts, and the player's keyboard.
 #include <string>
 
 #include <gmock/gmock.h>
@@ -6,6 +6,7 @@
 
 #include "tests/support/song_builder.h"
 #include "tests/zvo/zvo_run.h"
+#include "tools/zvo/zvo_play_keys.h"
 
 using namespace zvo_test;
 using ::testing::HasSubstr;
@@ -36,6 +37,34 @@ TEST(ZvoJsonTest, InfoAndListPrintOneObjectEach) {
   EXPECT_THAT(r.out, HasSubstr("{\"edition\": \"2002-06-06\", \"songs\": [{\"id\": "));
   // Two songs in that edition: two objects with a name and a title each.
   EXPECT_THAT(r.out, ::testing::MatchesRegex(R"(.*"name": "[^"]+", "title": "[^"]*"\}, \{.*"title": "[^"]*"\}\]\}\s*)"));
+}
+
+TEST(ZvoPlayKeysTest, KeysMuteSoloAndSteer) {
+  struct Case {
+    const char* keys;
+    uint32_t silent;   // tracks left out afterwards
+  };
+  const Case cases[] = {
+      {"1", 1u << 0},
+      {"8q", 1u << 7 | 1u << 8},
+      {"i", 1u << 15},
+      {"11", 0},                                   // a second press unmutes
+      {"!", 0xFFFFu & ~1u},                        // Shift+1 solos track 0
+      {"2!", 0xFFFFu & ~1u},                       // a solo outweighs mutes
+      {"!W", 0xFFFFu & ~(1u | 1u << 9)},           // two solos
+      {"!W!W3", 1u << 2},                          // solos off: the mutes are back
+      {"xzZ9", 0},                                 // other keys do nothing to tracks
+  };
+  for (const Case& c : cases) {
+    TrackMutes mutes;
+    for (const char* k = c.keys; *k; ++k) mutes.Apply(DecodePlayerKey(*k));
+    EXPECT_EQ(mutes.Silent(), c.silent) << c.keys;
+  }
+  EXPECT_EQ(DecodePlayerKey(' ').action, PlayerAction::play_stop);
+  EXPECT_EQ(DecodePlayerKey('n').action, PlayerAction::next_song);
+  EXPECT_EQ(DecodePlayerKey('p').action, PlayerAction::previous_song);
+  EXPECT_EQ(DecodePlayerKey('r').action, PlayerAction::repeat_one);
+  EXPECT_EQ(DecodePlayerKey('\0').action, PlayerAction::none);
 }
 
 }  // namespace
