@@ -1,6 +1,8 @@
 // Offline rendering of whole songs through the engine, the voices and the
 // mixer on the virtual clock, as `zvo render` does; reported as seconds of
-// audio per second of CPU ("x_real_time").
+// audio per second of CPU ("x_real_time"), plainly and with stem mixing on
+// (each track kept apart as `zvo render --stems` does; its goal: at most 1.5
+// times the plain render's cost).
 //   build/bench/bench_render
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,7 @@
 #include "engine/engine.h"
 #include "engine/engine_hooks.h"
 #include "platform/audio_output.h"
+#include "platform/stem_mix.h"
 #include "platform/virtual_clock.h"
 #include "sound/sound_output.h"
 
@@ -22,8 +25,9 @@ void EndOfFade() {
   EngineStop();
 }
 
-// Renders every song of the edition from its start to the end of its fade.
-void BM_RenderEdition(benchmark::State& state, const char* edition) {
+// Renders every song of the edition from its start to the end of its fade,
+// with every track's stem kept too when `stems`.
+void RenderEdition(benchmark::State& state, const char* edition, bool stems) {
   SelectEdition(*FindEditionProfile(edition));
   UseResourceTable(EditionResources(edition));
   UseAudioOutput(AudioOutputKind::pulled);
@@ -36,6 +40,7 @@ void BM_RenderEdition(benchmark::State& state, const char* edition) {
   for (auto _ : state) {
     for (const SongCatalogueEntry& row : CurrentEdition().catalogue->Rows()) {
       OpenSoundDevice(nullptr);
+      if (stems) UseStemMixing(engine_device.load(), true, 4096);
       EngineLoadSong(row.resource_name);
       EngineSetBar(0);
       EnginePlay();
@@ -55,8 +60,13 @@ void BM_RenderEdition(benchmark::State& state, const char* edition) {
   state.counters["audio_seconds"] = benchmark::Counter(audio_seconds, benchmark::Counter::kAvgIterations);
   state.counters["x_real_time"] = benchmark::Counter(audio_seconds, benchmark::Counter::kIsRate);
 }
+void BM_RenderEdition(benchmark::State& state, const char* edition) { RenderEdition(state, edition, false); }
+void BM_RenderEditionStems(benchmark::State& state, const char* edition) { RenderEdition(state, edition, true); }
+
 BENCHMARK_CAPTURE(BM_RenderEdition, newest_44k, "2004-12-14")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderEditionStems, newest_44k, "2004-12-14")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RenderEdition, default_22k, "2002-07-20")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderEditionStems, default_22k, "2002-07-20")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

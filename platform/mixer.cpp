@@ -127,6 +127,7 @@ void ApplyOpLocked(SoundDevice* d, const Op& op) {
       break;
     case OpKind::volume: v.volume = op.value; GainsFor(v.volume, v.pan, &v.gain_left, &v.gain_right); break;
     case OpKind::pan: v.pan = op.value; GainsFor(v.volume, v.pan, &v.gain_left, &v.gain_right); break;
+    case OpKind::stem: v.stem = static_cast<int8_t>(op.value); break;
   }
   PublishLocked(b);
 }
@@ -186,9 +187,16 @@ uint64_t FireTicks(SoundDevice* d, uint64_t frame, uint32_t rate) {
 }
 
 void MixStretch(SoundDevice* d, uint32_t offset, uint32_t frames) {
+  mixer::StemMix* stems = d->stems.get();
   for (uint32_t i = 0; i < d->active_count; ++i) {
     auto& v = d->active[i]->voice;
-    if (v.playing) MixOneVoice(v, d->left + offset, d->right + offset, frames);
+    if (!v.playing) continue;
+    if (stems != nullptr && v.stem >= 0) {   // stem mixing: into the voice's stem, folded in per block
+      stems->touched |= 1u << v.stem;
+      MixOneVoice(v, stems->left[v.stem] + offset, stems->right[v.stem] + offset, frames);
+    } else {
+      MixOneVoice(v, d->left + offset, d->right + offset, frames);
+    }
   }
 }
 
@@ -196,6 +204,7 @@ void MixStretch(SoundDevice* d, uint32_t offset, uint32_t frames) {
 void MixBlock(SoundDevice* d, uint32_t frames, uint32_t rate) {
   std::fill_n(d->left, frames, 0.0f);
   std::fill_n(d->right, frames, 0.0f);
+  if (d->stems) mixer::BeginStemBlock(*d->stems);
   const uint64_t start = d->rendered.load(std::memory_order_relaxed);
   uint32_t done = 0;
   while (done < frames) {
@@ -208,6 +217,7 @@ void MixBlock(SoundDevice* d, uint32_t frames, uint32_t rate) {
     MixStretch(d, done, n);
     done += n;
   }
+  if (d->stems) mixer::FoldStems(d, frames);
   d->rendered.store(start + frames, std::memory_order_relaxed);
 }
 
@@ -237,10 +247,12 @@ PcmFormat MixDevice(SoundDevice* d, void* out, uint32_t frames) {
   TakeFormat(d, &format);
   const QuantiseKernel quantise = FindQuantiser(format.channels, format.bits_per_sample);
   auto* bytes = static_cast<uint8_t*>(out);
+  if (d->stems) d->stems->out_valid = frames <= d->stems->max_frames;
   for (uint32_t done = 0; done < frames;) {
     const uint32_t n = std::min(frames - done, kBlockFrames);
     MixBlock(d, n, format.samples_per_sec);
     quantise(d->left, d->right, n, bytes + static_cast<size_t>(done) * format.block_align);
+    if (d->stems) QuantiseStems(*d->stems, format, quantise, n, static_cast<size_t>(done) * format.block_align);
     done += n;
   }
   PublishAll(d);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/sound.h"
+#include "platform/stem_mix.h"
 
 namespace mixer {
 
@@ -42,11 +43,12 @@ struct MixVoice {
   bool playing = false;
   bool looping = false;
   bool attached = false;
+  int8_t stem = -1;   // stem mixing's group, -1 none (platform/stem_mix.h)
   uint32_t seq = 0;   // the newest operation applied
   uint32_t slot = 0;  // index in Device::active
 };
 
-enum class OpKind : uint8_t { attach, detach, set_data, play, stop, position, rate, volume, pan };
+enum class OpKind : uint8_t { attach, detach, set_data, play, stop, position, rate, volume, pan, stem };
 
 struct Op {
   uint64_t stamp;  // output frame at which it applies
@@ -56,6 +58,19 @@ struct Op {
   uint32_t seq;
   OpKind kind;
   bool timed;  // stamped by a tick: it should apply exactly at `stamp`
+};
+
+// The stems' accumulators and outputs while stem mixing is on (platform/stem_mix.h).
+// Rendering thread only; replaced under the render lock.
+struct StemMix {
+  alignas(32) float left[kMaxStems][kBlockFrames + 8] = {};
+  alignas(32) float right[kMaxStems][kBlockFrames + 8] = {};
+  uint32_t touched = 0;       // stems a voice was mixed into this block; the others hold zeros
+  uint32_t max_frames = 0;    // the longest RenderAudio call whose stem outputs are kept
+  bool out_valid = false;     // `out` holds the frames of the last call
+  std::vector<uint8_t> out[kMaxStems];   // max_frames frames each, in the output format
+  size_t silent_bytes[kMaxStems] = {};    // each output's first bytes known to hold silence
+  uint16_t silence_bits = 0;              // the sample size that silence was written in
 };
 
 }  // namespace mixer
@@ -103,6 +118,10 @@ struct SoundDevice {
   uint32_t render_format_changes = 0;
   std::atomic<uint64_t> rendered{0};  // output frames rendered; written by the renderer
   std::atomic<uint64_t> late_ops{0};  // timed operations applied after their frame
+  // Stem mixing: on while `stems` is set (render lock held to change it).
+  std::unique_ptr<mixer::StemMix> stems;
+  std::atomic<uint32_t> muted_stems{0};          // bit s: stem s left out of the mix; any thread
+  std::atomic<float> stem_peaks[kMaxStems] = {}; // raised by the renderer, taken by callers
   alignas(32) float left[mixer::kBlockFrames + 8];
   alignas(32) float right[mixer::kBlockFrames + 8];
 };
@@ -125,6 +144,15 @@ std::unique_ptr<SampleBlock> MakeSampleBlock(const uint8_t* bytes, uint32_t size
 void GainsFor(int32_t volume, int32_t pan, float* left, float* right);
 // True for a PCM format this mixer takes (1-2 channels, 8/16 bits, 100-200,000 Hz).
 bool IsValidFormat(const PcmFormat& format);
+
+// Stem mixing inside MixDevice: clears the stems used by the last block;
+// adds the block's unmuted stems into the device's accumulators and notes
+// their peaks; quantises every stem into its output at `byte_offset`.
+void BeginStemBlock(StemMix& stems);
+void FoldStems(SoundDevice* device, uint32_t frames);
+void QuantiseStems(StemMix& stems, const PcmFormat& format,
+                   void (*quantise)(const float*, const float*, uint32_t, void*), uint32_t frames,
+                   size_t byte_offset);
 
 // Mixes `frames` frames of the device into `out` in its output format, which
 // it returns: queued operations and virtual ticks at their frames, every

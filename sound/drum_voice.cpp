@@ -4,6 +4,7 @@
 
 #include "editions/edition_profile.h"
 #include "platform/resources.h"
+#include "platform/stem_mix.h"
 #include "sound/melody_voice.h"
 #include "sound/sample_resource.h"
 #include "sound/voice_device.h"
@@ -25,6 +26,7 @@ int LoadDrumFromBytes(std::span<const uint8_t> bytes, int drum_track) {
   if (!ReadSampleResource(bytes, sample)) return 0;   // the track keeps its sample
   ReleaseDrumSample(drum_track);
   drums[drum_track] = MakeSampleBuffer(VoiceDevice(), CurrentEdition().VoiceBufferFlags(), sample);
+  SetSoundBufferStem(drums[drum_track], kMelodyVoiceCount + drum_track);   // the song's track number
   return drums[drum_track] ? 1 : 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include "editions/edition_profile.h"
 #include "platform/resources.h"
+#include "platform/stem_mix.h"
 #include "sound/voice_device.h"
 
 int8_t WaveformTable[kWaveformCount][kWaveformLength];
@@ -96,6 +97,7 @@ int MakeMelodyInstrument(int8_t track, int8_t waveform, uint8_t pizzicato) {
     for (int copy = 0; copy < 2; ++copy) {
       SoundBuffer* b = CreateSoundBuffer(device, {flags, uint32_t(image.size()), &MelodyBufferFormat});
       if (!b) return 1;   // the buffers made so far stay; the others stay silent
+      SetSoundBufferStem(b, track);   // tools mix, mute and meter the tracks apart
       banks[track][octave][copy] = b;
       if (!FillBuffer(b, image)) return 1;
     }

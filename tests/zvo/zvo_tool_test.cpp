@@ -1,10 +1,4 @@
 // zvo info, trace and render, run as a person runs them.
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,46 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/song_builder.h"
+#include "tests/zvo/zvo_run.h"
 
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 
+using namespace zvo_test;
+
 namespace {
-
-struct ZvoRun {
-  int status;
-  std::string out;
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> lines;
-    std::istringstream in(out);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-  }
-};
-
-// Runs zvo with `args` (already quoted), capturing stdout and stderr together.
-ZvoRun Zvo(const std::string& args) {
-  const std::string command = std::string(PLINKAT_ZVO) + " " + args + " 2>&1";
-  FILE* p = popen(command.c_str(), "r");
-  ZvoRun r{-1, ""};
-  char chunk[4096];
-  size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, p)) > 0) r.out.append(chunk, got);
-  const int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
-std::string WriteSong(const std::string& name, const std::vector<uint8_t>& bytes) {
-  const std::string path = ::testing::TempDir() + name;
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  return path;
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // "<tick> m<track>.<octave>.<copy> frequency <rate>" for all sixteen buffers of a
 // track at pitch class C with no detune, in the order the voice visits them.

@@ -12,12 +12,14 @@ int RunHelp(std::span<char* const> args);
 const ZvoCommand kZvoCommands[] = {
     {"compile", "SONG.zvs [-o SONG.zvo]", "compile song text to a song file", RunCompile},
     {"decompile", "SONG.zvo [-o SONG.zvs]", "print a song file as song text", RunDecompile},
-    {"info", "SONG | --song NAME", "what a song holds and how long it plays", RunInfo},
-    {"list", "[--edition NAME]", "the edition's songs", RunList},
+    {"info", "SONG | --song NAME [--json]", "what a song holds and how long it plays", RunInfo},
+    {"list", "[--edition NAME] [--json]", "the edition's songs", RunList},
     {"trace", "SONG [--ticks N] [--repeat-one]", "the buffer operations of each tick", RunTrace},
-    {"render", "SONG -o OUT.wav [--seconds S | --passes N] [--repeat-one] | --all -o DIR",
-     "render to a WAV file, offline", RunRender},
-    {"play", "SONG [--repeat-one]", "play through the audio device", RunPlay},
+    {"render",
+     "SONG -o OUT.wav [--passes N] [--seconds S] [--no-fade | --repeat-one] | SONG --loop -o LOOP.wav "
+     "[--intro INTRO.wav] | SONG --stems DIR | --all -o DIR",
+     "render to WAV files, offline: passes then the fade, a seamless loop, or each track", RunRender},
+    {"play", "SONG [--repeat-one]", "play through the audio device, steered from the keyboard", RunPlay},
     {"frames", "SONG --steps N|A,B-C -o DIR", "the window after chosen steps, as PNG files", RunFrames},
     {"help", "", "list the commands", RunHelp},
 };

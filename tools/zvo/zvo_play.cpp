@@ -1,5 +1,9 @@
 // zvo play: a song through the real audio device, with its position shown
-// until the fade ends or Ctrl-C.
+// until the fade ends or Ctrl-C. On a terminal the keyboard steers it (keys
+// in zvo_play_keys.h): play and stop, the next and previous song of the
+// edition (and on to the next at the end of each fade, as the program does),
+// repeat-one, mute and solo per track, with a level meter per track. With
+// stdin no terminal it plays the one song and shows one line a step.
 #include <unistd.h>
 
 #include <atomic>
@@ -8,26 +12,51 @@
 #include <cstdio>
 #include <thread>
 
+#include "editions/edition_profile.h"
 #include "engine/engine.h"
 #include "engine/engine_hooks.h"
 #include "platform/audio_output.h"
+#include "platform/resources.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/stem_mix.h"
+#include "platform/text.h"
 #include "platform/virtual_clock.h"
 #include "sound/sound_output.h"
 #include "tools/zvo/zvo_commands.h"
+#include "tools/zvo/zvo_play_keys.h"
+#include "tools/zvo/zvo_play_view.h"
 #include "tools/zvo/zvo_session.h"
 
 namespace {
 
-// Set by the timer thread at the end of the fade, or by Ctrl-C.
+// Set by the timer thread at the end of the last fade, or by Ctrl-C.
 std::atomic<bool> finished{false};
+// The catalogue row playing, -1 for a song file; moved on by the timer thread at a fade's end.
+std::atomic<int> song_row{-1};
+const SongCatalogue* catalogue = nullptr;   // set before the clock runs; read by both threads
 
+void OnInterrupt(int) { finished = true; }
+
+// Loads and starts catalogue row `row` (wrapping). Main thread, or the timer thread inside a tick.
+void StartRow(int row) {
+  const int count = int(catalogue->count);
+  row = ((row % count) + count) % count;
+  song_row = row;
+  EngineStop();
+  EngineLoadSong(catalogue->rows[row].resource_name);
+  EngineSetBar(0);
+  EnginePlay();
+}
+
+// The end of a fade: on to the next song when steering, else the end. Timer thread, inside its tick.
 void EndOfFade() {
+  if (catalogue != nullptr && song_row >= 0) {
+    StartRow(song_row + 1);
+    return;
+  }
   EngineStop();
   finished = true;
 }
-
-void OnInterrupt(int) { finished = true; }
 
 struct Position {
   int32_t step, pass, fade;
@@ -36,6 +65,89 @@ struct Position {
 Position ReadPosition() {
   const EnginePlayState s = EngineGetPlayState();
   return {s.play_position, s.loop_count + 1, s.master_volume};
+}
+
+// The plain player, as it always was: one line a step, or one line redrawn on a terminal.
+void ShowPositionUntilEnd(int steps_per_bar) {
+  const bool terminal = isatty(STDOUT_FILENO);
+  int32_t shown_step = -1;
+  while (!finished) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const Position p = ReadPosition();
+    if (p.step == shown_step) continue;   // one line a step when not on a terminal
+    shown_step = p.step;
+    std::printf("%sstep %6d  bar %4d  pass %3d  fade %3d/127%s", terminal ? "\r" : "", p.step,
+                p.step / steps_per_bar, p.pass, p.fade, terminal ? "  " : "\n");
+    std::fflush(stdout);
+  }
+  std::printf("\n");
+}
+
+// The name and bar length of what plays now.
+struct NowPlaying {
+  int row = -2;   // the row these were read for
+  std::string name;
+  int steps_per_bar = 1;
+};
+
+void ReadNowPlaying(const ZvoOptions& options, NowPlaying& now, int steps_per_bar_of_file) {
+  now.row = song_row;
+  if (now.row < 0) {
+    now.name = ZvoSongName(options);
+    now.steps_per_bar = steps_per_bar_of_file;
+    return;
+  }
+  const SongCatalogueEntry& entry = catalogue->rows[now.row];
+  now.name = std::string(entry.resource_name) + "  " + ShiftJisToUtf8(entry.title);
+  // Read from the resources as they are: selecting the edition again would race the timer thread.
+  SongImage image;
+  auto found = FindResource(entry.resource_name, "ZVO");
+  if (found && !ReadSongImage(*found, kNoteCapacity, image))
+    now.steps_per_bar = std::max(1, image.header.meter_a * image.header.meter_b);
+}
+
+// Does what a key asks. Main thread.
+void Steer(const PlayerKey& key, TrackMutes& mutes, bool& playing, SoundDevice* device) {
+  switch (key.action) {
+    case PlayerAction::play_stop:
+      playing ? EngineStop() : EnginePlay();
+      playing = !playing;
+      break;
+    case PlayerAction::next_song: StartRow(song_row + 1), playing = true; break;
+    case PlayerAction::previous_song: StartRow(song_row < 0 ? -1 : song_row - 1), playing = true; break;
+    case PlayerAction::repeat_one: EngineSetRepeatOne(EngineRepeatOne() ? 0 : 1); break;
+    case PlayerAction::mute:
+    case PlayerAction::solo:
+      mutes.Apply(key);
+      SetMutedStems(device, mutes.Silent());
+      break;
+    case PlayerAction::none: break;
+  }
+}
+
+// The steerable player: keys in, the status block out, every 40 ms.
+void SteerUntilEnd(const ZvoOptions& options, int steps_per_bar_of_file) {
+  SoundDevice* device = engine_device.load();
+  UseStemMixing(device, true);
+  TrackMutes mutes;
+  bool playing = true;
+  NowPlaying now;
+  PlayerView view;
+  while (!finished) {
+    for (char c = ReadKey(); c != '\0'; c = ReadKey()) Steer(DecodePlayerKey(c), mutes, playing, device);
+    if (now.row != song_row) ReadNowPlaying(options, now, steps_per_bar_of_file);
+    const Position p = ReadPosition();
+    view.song = now.name;
+    view.playing = playing;
+    view.repeat_one = EngineRepeatOne() != 0;
+    view.step = p.step, view.bar = p.step / now.steps_per_bar, view.pass = p.pass, view.fade = p.fade;
+    view.muted = mutes.muted, view.soloed = mutes.soloed;
+    TakeStemPeaks(device, view.peaks);
+    DrawPlayerView(view);
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  }
+  EndPlayerView();
+  RestoreKeyboard();
 }
 
 }  // namespace
@@ -49,6 +161,11 @@ int RunPlay(std::span<char* const> args) {
   SongImage image;
   if (!ReadZvoSong(options, bytes, image)) return 1;
 
+  const bool steer = TakeKeyboard();
+  catalogue = steer ? FindEditionProfile(options.edition)->catalogue : nullptr;
+  if (steer && !options.song_resource.empty())
+    for (size_t row = 0; row < catalogue->count; ++row)
+      if (options.song_resource == catalogue->rows[row].resource_name) song_row = int(row);
   UseVirtualClock(false);
   UseAudioOutput(AudioOutputKind::device);
   InstallSdlAudio();
@@ -57,18 +174,10 @@ int RunPlay(std::span<char* const> args) {
   if (!StartZvoSong(options)) return 1;
 
   const int steps_per_bar = std::max(1, image.header.meter_a * image.header.meter_b);
-  const bool terminal = isatty(STDOUT_FILENO);
-  int32_t shown_step = -1;
-  while (!finished) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const Position p = ReadPosition();
-    if (p.step == shown_step) continue;   // one line a step when not on a terminal
-    shown_step = p.step;
-    std::printf("%sstep %6d  bar %4d  pass %3d  fade %3d/127%s", terminal ? "\r" : "", p.step,
-                p.step / steps_per_bar, p.pass, p.fade, terminal ? "  " : "\n");
-    std::fflush(stdout);
-  }
-  std::printf("\n");
+  if (steer)
+    SteerUntilEnd(options, steps_per_bar);
+  else
+    ShowPositionUntilEnd(steps_per_bar);
   EngineStop();
   // Let released notes and drums ring out before the device closes.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -1,5 +1,8 @@
 // zvo render: a song to a WAV file, offline, through the same engine and
-// mixer on the virtual clock, in the edition's output format.
+// mixer on the virtual clock, in the edition's output format. Passes, fade
+// and length here; --loop and --stems in their own files.
+#include "tools/zvo/zvo_render.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,14 +19,13 @@
 #include "platform/virtual_clock.h"
 #include "sound/sound_output.h"
 #include "tools/zvo/zvo_commands.h"
-#include "tools/zvo/zvo_session.h"
 
 namespace {
 
-constexpr double kTailSeconds = 1.0;        // after the fade: drums and released notes play out
-constexpr double kLongestSeconds = 3600.0;  // a safety net for songs that never fade
-
+// Ticks run on this thread, inside RenderAudio: the virtual clock has no thread of its own.
 bool fade_ended = false;
+int64_t ticks_done = 0;
+int64_t fade_after_ticks = -1;   // the tick count at which repeat-one ends; -1 never
 
 // The end of the fade: stop this song's clock from inside its own tick.
 void EndOfFade() {
@@ -31,10 +33,10 @@ void EndOfFade() {
   EngineStop();
 }
 
-struct RenderLength {
-  double seconds = -1;   // --seconds
-  long passes = -1;      // --passes
-};
+// zvo has no scanning strip: its hook, called once a tick, counts ticks instead.
+void CountTick() {
+  if (++ticks_done == fade_after_ticks) EngineSetRepeatOne(0);
+}
 
 void ShowProgress(uint64_t done, uint64_t total) {
   if (!isatty(STDERR_FILENO) || total == 0) return;
@@ -43,32 +45,59 @@ void ShowProgress(uint64_t done, uint64_t total) {
                std::string(width - filled, ' ').c_str(), int(100 * std::min<uint64_t>(done, total) / total));
 }
 
-// Renders the running song; returns the frames written.
-uint64_t RenderRunning(const SongHeader& head, const RenderLength& length) {
-  PcmFormat format{};
-  GetAudioOutputFormat(&format);
-  const double rate = format.samples_per_sec;
-  uint64_t total;
+int64_t StepsOfPasses(const SongHeader& head, long passes) {
+  return FirstPassSteps(head) + (passes - 1) * LoopSteps(head);
+}
+
+// Frames to render at most, and the frames the progress bar expects.
+void PlanFrames(const SongHeader& head, const RenderLength& length, double rate, uint64_t& total,
+                uint64_t& estimate) {
+  const long passes = std::max(length.passes, 1L);
   if (length.seconds >= 0) {
     total = uint64_t(length.seconds * rate);
-  } else if (length.passes > 0) {
-    const int64_t steps = FirstPassSteps(head) + (length.passes - 1) * LoopSteps(head);
-    total = uint64_t((steps + 1) * head.step_ms * rate / 1000.0);   // the first tick comes one step in
+  } else if (length.passes > 0 && !length.fade) {
+    // The first tick comes one step in.
+    total = uint64_t((StepsOfPasses(head, passes) + 1) * head.step_ms * rate / 1000.0);
   } else {
-    total = uint64_t(kLongestSeconds * rate);   // until the fade ends
+    total = uint64_t(kLongestSeconds * rate);   // until the fade's tail ends
   }
-  const uint64_t estimate = length.seconds >= 0 || length.passes > 0
-                                ? total
-                                : uint64_t((FirstPassSteps(head) + 66) * head.step_ms * rate / 1000.0);
-  std::vector<uint8_t> block(size_t(4096) * format.block_align);
-  uint64_t done = 0, tail_left = uint64_t(kTailSeconds * rate);
+  estimate = total;
+  if (length.seconds < 0 && length.fade)
+    estimate = uint64_t(((StepsOfPasses(head, passes) + 65) * head.step_ms / 1000.0 + kTailSeconds) * rate);
+}
+
+}  // namespace
+
+uint64_t TickFrame(const SongHeader& head, int64_t tick, uint32_t rate) {
+  return uint64_t(tick + 1) * head.step_ms * rate / 1000;
+}
+
+void PrepareRenderLength(const SongHeader& head, const RenderLength& length) {
+  const bool later_fade = length.fade && length.passes > 1;
+  EngineSetRepeatOne(!length.fade || later_fade ? 1 : 0);
+  fade_after_ticks = later_fade ? StepsOfPasses(head, length.passes) : -1;
+  ticks_done = 0;
   fade_ended = false;
+  engine_hooks.PlayNextSong = &EndOfFade;
+  engine_hooks.StepScanStrip = &CountTick;
+}
+
+uint64_t RenderRunning(const SongHeader& head, const RenderLength& length, RenderSink sink, void* user) {
+  PcmFormat format{};
+  GetAudioOutputFormat(&format);
+  uint64_t total, estimate;
+  PlanFrames(head, length, format.samples_per_sec, total, estimate);
+  // --seconds fills its length whatever happens; otherwise the render ends a tail after the fade.
+  const bool stop_after_tail = length.seconds < 0;
+  std::vector<uint8_t> block(size_t(kRenderBlockFrames) * format.block_align);
+  uint64_t done = 0, tail_left = uint64_t(kTailSeconds * format.samples_per_sec);
   while (done < total) {
-    const uint32_t frames = uint32_t(std::min<uint64_t>(4096, total - done));
+    const uint32_t frames = uint32_t(std::min<uint64_t>(kRenderBlockFrames, total - done));
     RenderAudio(block.data(), frames);
+    if (sink) sink(block.data(), frames, user);
     done += frames;
     ShowProgress(done, estimate);
-    if (fade_ended) {
+    if (fade_ended && stop_after_tail) {
       if (tail_left <= frames) break;
       tail_left -= frames;
     }
@@ -77,13 +106,15 @@ uint64_t RenderRunning(const SongHeader& head, const RenderLength& length) {
   return done;
 }
 
+namespace {
+
 int RenderOne(ZvoOptions options, const std::string& out_path, const RenderLength& length) {
   std::vector<uint8_t> bytes;
   SongImage image;
   if (!ReadZvoSong(options, bytes, image)) return 1;
   UseAudioOutput(AudioOutputKind::wav_file, out_path.c_str());
   UseVirtualClock(true);
-  engine_hooks.PlayNextSong = &EndOfFade;
+  PrepareRenderLength(image.header, length);
   if (!StartZvoSong(options)) return 1;
   const uint64_t frames = RenderRunning(image.header, length);
   PcmFormat format{};
@@ -99,7 +130,7 @@ bool ParseLength(std::vector<std::string>& rest, RenderLength& length) {
   if (TakeOption(rest, "--seconds", text)) {
     char* end = nullptr;
     length.seconds = std::strtod(text.c_str(), &end);
-    if (*end || length.seconds < 0 || length.seconds > kLongestSeconds) {
+    if (*end || !(length.seconds >= 0) || length.seconds > kLongestSeconds) {
       std::fprintf(stderr, "zvo: --seconds takes 0 to %.0f, not '%s'\n", kLongestSeconds, text.c_str());
       return false;
     }
@@ -112,7 +143,30 @@ bool ParseLength(std::vector<std::string>& rest, RenderLength& length) {
       return false;
     }
   }
+  const bool repeat_one = TakeFlag(rest, "--repeat-one");
+  length.fade = !TakeFlag(rest, "--no-fade") && !repeat_one;
+  // Without a fade, a song that repeats for ever gets two passes (one with --no-fade) unless told otherwise.
+  if (!length.fade && length.seconds < 0 && length.passes < 0) length.passes = repeat_one ? 2 : 1;
   return true;
+}
+
+void PrintUsage() {
+  std::fprintf(stderr,
+               "usage: zvo render SONG -o OUT.wav [--passes N] [--seconds S] [--no-fade | --repeat-one]\n"
+               "       zvo render SONG --loop -o LOOP.wav [--intro INTRO.wav]\n"
+               "       zvo render SONG --stems DIR [--passes N] [--seconds S] [--no-fade | --repeat-one]\n"
+               "       zvo render --all -o DIR [--edition NAME]\n");
+}
+
+int RenderAll(ZvoOptions options, const std::string& dir, const RenderLength& length) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  int failures = 0;
+  for (const SongCatalogueEntry& row : FindEditionProfile(options.edition)->catalogue->Rows()) {
+    options.song_resource = row.resource_name;
+    failures += RenderOne(options, dir + "/" + row.resource_name + ".wav", length) != 0;
+  }
+  return failures ? 1 : 0;
 }
 
 }  // namespace
@@ -120,27 +174,21 @@ bool ParseLength(std::vector<std::string>& rest, RenderLength& length) {
 int RunRender(std::span<char* const> args) {
   ZvoOptions options;
   if (!ParseZvoOptions(args, options)) return 2;
-  std::string out;
+  std::string out, stems, intro;
   RenderLength length;
   const bool all = TakeFlag(options.rest, "--all");
-  EngineSetRepeatOne(TakeFlag(options.rest, "--repeat-one") ? 1 : 0);
-  if (!TakeOption(options.rest, "-o", out) || !ParseLength(options.rest, length)) {
-    std::fprintf(stderr, "usage: zvo render SONG -o OUT.wav [--seconds S | --passes N] [--repeat-one]\n"
-                         "       zvo render --all -o DIR [--edition NAME]\n");
+  const bool loop = TakeFlag(options.rest, "--loop");
+  const bool has_intro = TakeOption(options.rest, "--intro", intro);
+  const bool has_stems = TakeOption(options.rest, "--stems", stems);
+  const bool has_out = TakeOption(options.rest, "-o", out);
+  if (!ParseLength(options.rest, length)) return 2;
+  if ((!has_out && !has_stems) || (has_intro && !loop) || int(all) + int(loop) + int(has_stems) > 1) {
+    PrintUsage();
     return 2;
   }
-  // A song that repeats for ever gets two passes unless told otherwise.
-  if (EngineRepeatOne() && length.seconds < 0 && length.passes < 0) length.passes = 2;
-  if (!all) {
-    if (!options.rest.empty()) options.song_path = options.rest[0];
-    return RenderOne(options, out, length);
-  }
-  std::error_code ec;
-  std::filesystem::create_directories(out, ec);
-  int failures = 0;
-  for (const SongCatalogueEntry& row : FindEditionProfile(options.edition)->catalogue->Rows()) {
-    options.song_resource = row.resource_name;
-    failures += RenderOne(options, out + "/" + row.resource_name + ".wav", length) != 0;
-  }
-  return failures ? 1 : 0;
+  if (all) return RenderAll(options, out, length);
+  if (!options.rest.empty()) options.song_path = options.rest[0];
+  if (loop) return RenderLoopFiles(options, out, intro);
+  if (has_stems) return RenderStems(options, stems, length);
+  return RenderOne(options, out, length);
 }

@@ -1,0 +1,137 @@
+// Stem mixing (platform/stem_mix.h): the stems' accumulators beside the
+// device's, folded into the mix once per block, and the operations callers
+// use to turn it on, mute stems and read levels and stem outputs.
+#include "platform/stem_mix.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <immintrin.h>
+#endif
+
+#include "platform/mixer_internal.h"
+
+namespace {
+
+// Adds a stem into the mix (unless muted) and returns its peak magnitude.
+// Four frames at a time where SSE is there: the plain loop stays scalar at -O2
+// and took more time than mixing the voices did.
+float FoldStem(const float* left, const float* right, float* mix_left, float* mix_right, uint32_t frames,
+               bool muted) {
+  uint32_t i = 0;
+  float peak = 0.0f;
+#ifdef __SSE2__
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  __m128 peaks = _mm_setzero_ps();
+  for (; i + 4 <= frames; i += 4) {
+    const __m128 l = _mm_loadu_ps(left + i), r = _mm_loadu_ps(right + i);
+    peaks = _mm_max_ps(peaks, _mm_max_ps(_mm_and_ps(l, magnitude), _mm_and_ps(r, magnitude)));
+    if (muted) continue;
+    _mm_storeu_ps(mix_left + i, _mm_add_ps(_mm_loadu_ps(mix_left + i), l));
+    _mm_storeu_ps(mix_right + i, _mm_add_ps(_mm_loadu_ps(mix_right + i), r));
+  }
+  float lanes[4];
+  _mm_storeu_ps(lanes, peaks);
+  peak = std::max({lanes[0], lanes[1], lanes[2], lanes[3]});
+#endif
+  for (; i < frames; ++i) {
+    peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
+    if (muted) continue;
+    mix_left[i] += left[i];
+    mix_right[i] += right[i];
+  }
+  return peak;
+}
+
+void NotePeak(std::atomic<float>& held, float peak) {
+  float seen = held.load(std::memory_order_relaxed);
+  while (peak > seen && !held.compare_exchange_weak(seen, peak, std::memory_order_relaxed)) {
+  }
+}
+
+}  // namespace
+
+namespace mixer {
+
+void BeginStemBlock(StemMix& stems) {
+  for (int s = 0; s < kMaxStems; ++s) {
+    if ((stems.touched >> s & 1u) == 0) continue;
+    std::fill_n(stems.left[s], kBlockFrames, 0.0f);
+    std::fill_n(stems.right[s], kBlockFrames, 0.0f);
+  }
+  stems.touched = 0;
+}
+
+void FoldStems(SoundDevice* d, uint32_t frames) {
+  StemMix& stems = *d->stems;
+  const uint32_t muted = d->muted_stems.load(std::memory_order_relaxed);
+  for (int s = 0; s < kMaxStems; ++s) {
+    if ((stems.touched >> s & 1u) == 0) continue;
+    const float peak = FoldStem(stems.left[s], stems.right[s], d->left, d->right, frames, muted >> s & 1u);
+    NotePeak(d->stem_peaks[s], peak);
+  }
+}
+
+void QuantiseStems(StemMix& stems, const PcmFormat& format,
+                   void (*quantise)(const float*, const float*, uint32_t, void*), uint32_t frames,
+                   size_t byte_offset) {
+  if (!stems.out_valid) return;
+  const size_t end = byte_offset + size_t(frames) * format.block_align;
+  if (stems.silence_bits != format.bits_per_sample) {   // another output format: silence has other bytes
+    stems.silence_bits = format.bits_per_sample;
+    std::fill(std::begin(stems.silent_bytes), std::end(stems.silent_bytes), size_t(0));
+  }
+  for (int s = 0; s < kMaxStems; ++s) {
+    uint8_t* out = stems.out[s].data();
+    if (stems.touched >> s & 1u) {
+      quantise(stems.left[s], stems.right[s], frames, out + byte_offset);
+      stems.silent_bytes[s] = std::min(stems.silent_bytes[s], byte_offset);
+    } else if (end > stems.silent_bytes[s]) {
+      // Most tracks are silent most of the time: their silence is written once, not every call.
+      std::memset(out + byte_offset, format.bits_per_sample == 8 ? 128 : 0, end - byte_offset);
+      if (byte_offset <= stems.silent_bytes[s]) stems.silent_bytes[s] = end;
+    }
+  }
+}
+
+}  // namespace mixer
+
+int SetSoundBufferStem(SoundBuffer* buffer, int32_t stem) {
+  if (buffer == nullptr || buffer->primary || stem < -1 || stem >= kMaxStems) return 0;
+  mixer::Submit(buffer, mixer::OpKind::stem, stem);
+  return 1;
+}
+
+int UseStemMixing(SoundDevice* device, bool on, uint32_t max_frames) {
+  if (device == nullptr) return 0;
+  // Built outside the render lock: the renderer never waits on an allocation.
+  std::unique_ptr<mixer::StemMix> made;
+  if (on) {
+    made = std::make_unique<mixer::StemMix>();
+    made->max_frames = max_frames;
+    for (auto& out : made->out) out.resize(static_cast<size_t>(max_frames) * 4);   // widest: 16-bit stereo
+  }
+  {
+    std::unique_lock<std::mutex> render(mixer::RenderLock(), std::defer_lock);
+    if (!mixer::HoldingRenderLockOnThisThread()) render.lock();
+    std::swap(device->stems, made);
+  }
+  return 1;
+}
+
+void SetMutedStems(SoundDevice* device, uint32_t mask) {
+  if (device != nullptr) device->muted_stems.store(mask, std::memory_order_relaxed);
+}
+
+const uint8_t* StemAudio(SoundDevice* device, int stem) {
+  if (device == nullptr || !device->stems || !device->stems->out_valid || stem < 0 || stem >= kMaxStems)
+    return nullptr;
+  return device->stems->out[stem].data();
+}
+
+void TakeStemPeaks(SoundDevice* device, float peaks[kMaxStems]) {
+  for (int s = 0; s < kMaxStems; ++s)
+    peaks[s] = device == nullptr ? 0.0f : device->stem_peaks[s].exchange(0.0f, std::memory_order_relaxed);
+}

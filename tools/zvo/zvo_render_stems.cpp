@@ -1,0 +1,82 @@
+// zvo render --stems DIR: the mix and each track on its own, rendered in one
+// pass with the mixer's stem mixing (platform/stem_mix.h): every voice buffer
+// carries its track as its stem, melody tracks 0-7 and drum tracks 8-15.
+// DIR/mix.wav is the mix as the stems make it; DIR/track-NN.wav each track.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "platform/audio_output.h"
+#include "platform/stem_mix.h"
+#include "platform/virtual_clock.h"
+#include "sound/sound_output.h"
+#include "tools/zvo/zvo_render.h"
+#include "tools/zvo/zvo_wav.h"
+
+namespace {
+
+struct StemFiles {
+  SoundDevice* device = nullptr;
+  uint32_t block_align = 0;
+  WavStream tracks[kMaxStems];
+  std::string paths[kMaxStems];
+};
+
+// After each block of the mix: each stem's frames of the same block.
+void AppendStems(const uint8_t*, uint32_t frames, void* user) {
+  auto& files = *static_cast<StemFiles*>(user);
+  for (int s = 0; s < kMaxStems; ++s)
+    AppendWavStream(files.tracks[s], StemAudio(files.device, s), size_t(frames) * files.block_align);
+}
+
+std::string TrackFileName(const std::string& dir, int track) {
+  char name[32];
+  std::snprintf(name, sizeof name, "/track-%02d.wav", track);
+  return dir + name;
+}
+
+bool OpenStemFiles(StemFiles& files, const std::string& dir, const PcmFormat& format) {
+  files.block_align = format.block_align;
+  for (int s = 0; s < kMaxStems; ++s) {
+    files.paths[s] = TrackFileName(dir, s);
+    if (!OpenWavStream(files.tracks[s], files.paths[s], format)) return false;
+  }
+  return true;
+}
+
+bool CloseStemFiles(StemFiles& files) {
+  bool ok = true;
+  for (int s = 0; s < kMaxStems; ++s)
+    if (files.tracks[s].file) ok = CloseWavStream(files.tracks[s], files.paths[s]) && ok;
+  return ok;
+}
+
+}  // namespace
+
+int RenderStems(const ZvoOptions& options, const std::string& dir, const RenderLength& length) {
+  std::vector<uint8_t> bytes;
+  SongImage image;
+  if (!ReadZvoSong(options, bytes, image)) return 1;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  const std::string mix_path = dir + "/mix.wav";
+  UseAudioOutput(AudioOutputKind::wav_file, mix_path.c_str());
+  UseVirtualClock(true);
+  PrepareRenderLength(image.header, length);
+  if (!StartZvoSong(options)) return 1;
+  StemFiles files;
+  files.device = engine_device.load();
+  PcmFormat format{};
+  GetAudioOutputFormat(&format);
+  bool ok = UseStemMixing(files.device, true, kRenderBlockFrames) && OpenStemFiles(files, dir, format);
+  const uint64_t frames = ok ? RenderRunning(image.header, length, &AppendStems, &files) : 0;
+  UseStemMixing(files.device, false);
+  CloseSoundDevice();
+  ok = CloseStemFiles(files) && ok;
+  if (!ok) return 1;
+  std::printf("%s: mix and %d tracks, %.2f s of audio at %u Hz, %u-bit\n", dir.c_str(), kMaxStems,
+              double(frames) / format.samples_per_sec, format.samples_per_sec, format.bits_per_sample);
+  return 0;
+}

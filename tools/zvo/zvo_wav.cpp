@@ -1,0 +1,134 @@
+#include "tools/zvo/zvo_wav.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/byte_order.h"
+
+namespace {
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+  uint8_t b[4];
+  WriteU32(b, v);
+  out.insert(out.end(), b, b + 4);
+}
+
+void PutU16(std::vector<uint8_t>& out, uint16_t v) {
+  uint8_t b[2];
+  WriteU16(b, v);
+  out.insert(out.end(), b, b + 2);
+}
+
+void PutId(std::vector<uint8_t>& out, const char id[4]) { out.insert(out.end(), id, id + 4); }
+
+void PutFormatChunk(std::vector<uint8_t>& out, const PcmFormat& f) {
+  PutId(out, "fmt ");
+  PutU32(out, 16);
+  PutU16(out, 1);
+  PutU16(out, f.channels);
+  PutU32(out, f.samples_per_sec);
+  PutU32(out, f.samples_per_sec * f.block_align);
+  PutU16(out, f.block_align);
+  PutU16(out, f.bits_per_sample);
+}
+
+// One cue point, id 1, at the loop's start: where players that know cues jump back to.
+void PutCueChunk(std::vector<uint8_t>& out, uint32_t frame) {
+  PutId(out, "cue ");
+  PutU32(out, 4 + 24);
+  PutU32(out, 1);       // points
+  PutU32(out, 1);       // id
+  PutU32(out, frame);   // position in play order
+  PutId(out, "data");
+  PutU32(out, 0);       // chunk start, block start: the one data chunk
+  PutU32(out, 0);
+  PutU32(out, frame);   // sample offset
+}
+
+// The sampler chunk: one forward loop that plays for ever; its end is the last frame inside it.
+void PutSamplerChunk(std::vector<uint8_t>& out, const PcmFormat& f, const WavLoop& loop) {
+  PutId(out, "smpl");
+  PutU32(out, 36 + 24);
+  PutU32(out, 0);                                   // manufacturer
+  PutU32(out, 0);                                   // product
+  PutU32(out, 1000000000u / f.samples_per_sec);     // sample period, ns
+  PutU32(out, 60);                                  // unity note: middle C
+  PutU32(out, 0);                                   // pitch fraction
+  PutU32(out, 0);                                   // SMPTE format and offset
+  PutU32(out, 0);
+  PutU32(out, 1);                                   // loops
+  PutU32(out, 0);                                   // sampler data bytes
+  PutU32(out, loop.cue ? 1 : 0);                    // cue point id
+  PutU32(out, 0);                                   // forward
+  PutU32(out, loop.start);
+  PutU32(out, loop.end - 1);
+  PutU32(out, 0);                                   // fraction
+  PutU32(out, 0);                                   // play count: for ever
+}
+
+void PutHeader(std::vector<uint8_t>& out, const PcmFormat& f, uint64_t data_bytes, const WavLoop* loop) {
+  PutId(out, "RIFF");
+  PutU32(out, 0);   // set below
+  PutId(out, "WAVE");
+  PutFormatChunk(out, f);
+  if (loop != nullptr) {
+    if (loop->cue) PutCueChunk(out, loop->start);
+    PutSamplerChunk(out, f, *loop);
+  }
+  PutId(out, "data");
+  PutU32(out, uint32_t(data_bytes));
+  WriteU32(out.data() + 4, uint32_t(out.size() - 8 + data_bytes));
+}
+
+}  // namespace
+
+bool WriteWavWithLoop(const std::string& path, const PcmFormat& format, const std::vector<uint8_t>& bytes,
+                      const WavLoop* loop) {
+  std::vector<uint8_t> file;
+  PutHeader(file, format, bytes.size(), loop);
+  file.insert(file.end(), bytes.begin(), bytes.end());
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) {
+    std::fprintf(stderr, "zvo: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  const bool ok = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+  if (std::fclose(out) != 0 || !ok) {
+    std::fprintf(stderr, "zvo: writing %s failed\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool OpenWavStream(WavStream& wav, const std::string& path, const PcmFormat& format) {
+  wav.file = std::fopen(path.c_str(), "wb");
+  if (wav.file == nullptr) {
+    std::fprintf(stderr, "zvo: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  wav.format = format;
+  wav.data_bytes = 0;
+  std::vector<uint8_t> header;
+  PutHeader(header, format, 0, nullptr);
+  std::fwrite(header.data(), 1, header.size(), wav.file);
+  return true;
+}
+
+void AppendWavStream(WavStream& wav, const void* bytes, size_t size) {
+  if (wav.file == nullptr) return;
+  std::fwrite(bytes, 1, size, wav.file);
+  wav.data_bytes += size;
+}
+
+bool CloseWavStream(WavStream& wav, const std::string& path) {
+  if (wav.file == nullptr) return false;
+  std::vector<uint8_t> header;
+  PutHeader(header, wav.format, wav.data_bytes, nullptr);
+  bool ok = std::ferror(wav.file) == 0 && std::fseek(wav.file, 0, SEEK_SET) == 0 &&
+            std::fwrite(header.data(), 1, header.size(), wav.file) == header.size();
+  ok = std::fclose(wav.file) == 0 && ok;
+  wav.file = nullptr;
+  if (!ok) std::fprintf(stderr, "zvo: writing %s failed\n", path.c_str());
+  return ok;
+}
+

@@ -1,0 +1,37 @@
+#pragma once
+// WAV files the render commands write themselves: a whole file with loop
+// points (a `smpl` chunk with one forward loop, and a `cue ` chunk where the
+// loop does not start at the file's start), and files written a block at a
+// time (the stems). PCM in the output format, little-endian.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/sound.h"
+
+// Loop points in frames: the loop plays frames [start, end) again and again.
+struct WavLoop {
+  uint32_t start = 0;
+  uint32_t end = 0;
+  bool cue = false;   // also a cue point at `start` (songs with an intro)
+};
+
+// Writes `bytes` (whole frames of `format`) to `path`, with `loop` as a smpl
+// (and a cue) chunk unless null; false with a message.
+bool WriteWavWithLoop(const std::string& path, const PcmFormat& format, const std::vector<uint8_t>& bytes,
+                      const WavLoop* loop);
+
+// A WAV file written a block at a time; the header's sizes are set on close.
+struct WavStream {
+  std::FILE* file = nullptr;
+  PcmFormat format{};
+  uint64_t data_bytes = 0;
+};
+// Opens `path` for `format`; false with a message.
+bool OpenWavStream(WavStream& wav, const std::string& path, const PcmFormat& format);
+// Appends `size` bytes of whole frames.
+void AppendWavStream(WavStream& wav, const void* bytes, size_t size);
+// Writes the final sizes and closes; false (with a message) when any write failed.
+bool CloseWavStream(WavStream& wav, const std::string& path);
+
