@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -19,7 +20,9 @@ namespace {
 // string each, and its exit status. Standard error goes to `errors`.
 std::vector<std::string> RunHeadless(const std::string& args, const std::string& script, int* status,
                              std::string* errors) {
-  const std::string in = ::testing::TempDir() + "headless_in.txt", err = ::testing::TempDir() + "headless_err.txt";
+  // Per process: ctest runs the cases of this file side by side.
+  const std::string stem = ::testing::TempDir() + "headless_" + std::to_string(getpid());
+  const std::string in = stem + "_in.txt", err = stem + "_err.txt";
   std::ofstream(in) << script;
   FILE* p = popen((std::string(PLINKAT_HEADLESS) + " " + args + " < " + in + " 2> " + err).c_str(), "r");
   std::vector<std::string> states(1);
@@ -32,6 +35,8 @@ std::vector<std::string> RunHeadless(const std::string& args, const std::string&
   states.pop_back();
   std::ifstream e(err);
   errors->assign(std::istreambuf_iterator<char>(e), {});
+  std::remove(in.c_str());
+  std::remove(err.c_str());
   return states;
 }
 
