@@ -29,10 +29,8 @@ std::atomic<uint64_t> longest_render_wait_ns{0};
 
 }  // namespace
 
-std::unique_lock<std::mutex> LockForRender(std::mutex& m) {
-  std::unique_lock<std::mutex> lock(m, std::try_to_lock);
-  if (lock.owns_lock()) return lock;
-  // Held by a caller: wait, and note how long (only this slow path reads the clock).
+void WaitForRenderLock(std::unique_lock<std::mutex>& lock) {
+  // Only this slow path reads the clock.
   const auto start = std::chrono::steady_clock::now();
   lock.lock();
   const auto ns = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -40,7 +38,6 @@ std::unique_lock<std::mutex> LockForRender(std::mutex& m) {
   uint64_t seen = longest_render_wait_ns.load(std::memory_order_relaxed);
   while (ns > seen && !longest_render_wait_ns.compare_exchange_weak(seen, ns, std::memory_order_relaxed)) {
   }
-  return lock;
 }
 
 uint64_t TakeLongestRenderWait() { return longest_render_wait_ns.exchange(0, std::memory_order_relaxed); }
@@ -137,7 +134,8 @@ void ApplyOpLocked(SoundDevice* d, const Op& op) {
 namespace {
 
 // Mixes `frames` output frames of one voice into the accumulators.
-void MixOneVoice(MixVoice& v, float* left, float* right, uint32_t frames) {
+// Inlined into its callers: called for every voice of every stretch.
+[[gnu::always_inline]] inline void MixOneVoice(MixVoice& v, float* left, float* right, uint32_t frames) {
   const uint64_t length = static_cast<uint64_t>(v.block->length) << 32;
   const uint64_t extended = static_cast<uint64_t>(v.block->extended) << 32;
   const bool audible = v.gain_left != 0.0f || v.gain_right != 0.0f;
@@ -186,18 +184,31 @@ uint64_t FireTicks(SoundDevice* d, uint64_t frame, uint32_t rate) {
   return next;
 }
 
-void MixStretch(SoundDevice* d, uint32_t offset, uint32_t frames) {
+// Mixes every playing voice of the stretch; with stems, each voice into its
+// track's stem (folded into the mix per block). One instance each way, so the
+// plain mix carries no stem test per voice and keeps MixOneVoice inlined.
+template <bool kStems>
+void MixStretchInto(SoundDevice* d, uint32_t offset, uint32_t frames) {
   mixer::StemMix* stems = d->stems.get();
   for (uint32_t i = 0; i < d->active_count; ++i) {
     auto& v = d->active[i]->voice;
     if (!v.playing) continue;
-    if (stems != nullptr && v.stem >= 0) {   // stem mixing: into the voice's stem, folded in per block
+    float* left = d->left;
+    float* right = d->right;
+    if (kStems && v.stem >= 0) {
       stems->touched |= 1u << v.stem;
-      MixOneVoice(v, stems->left[v.stem] + offset, stems->right[v.stem] + offset, frames);
-    } else {
-      MixOneVoice(v, d->left + offset, d->right + offset, frames);
+      left = stems->left[v.stem];
+      right = stems->right[v.stem];
     }
+    MixOneVoice(v, left + offset, right + offset, frames);
   }
+}
+
+void MixStretch(SoundDevice* d, uint32_t offset, uint32_t frames) {
+  if (d->stems)
+    MixStretchInto<true>(d, offset, frames);
+  else
+    MixStretchInto<false>(d, offset, frames);
 }
 
 // One block of at most kBlockFrames frames into the accumulators.

@@ -166,8 +166,14 @@ void FreeDevice(SoundDevice* device);
 // The one lock that a rendering pass holds from start to end. Callers take it
 // only when they must wait for the renderer (device release, a full queue).
 std::mutex& RenderLock();
-// Takes `lock` on the rendering thread; a wait for a caller who holds it is timed.
-std::unique_lock<std::mutex> LockForRender(std::mutex& lock);
+// Waits for `lock`, which a caller holds, and notes how long. Rendering thread.
+void WaitForRenderLock(std::unique_lock<std::mutex>& lock);
+// Takes `lock` on the rendering thread; only a wait for a caller who holds it is timed.
+inline std::unique_lock<std::mutex> LockForRender(std::mutex& lock) {
+  std::unique_lock<std::mutex> held(lock, std::try_to_lock);
+  if (!held.owns_lock()) WaitForRenderLock(held);
+  return held;
+}
 // The longest such wait since the last call, in ns; then starts again from 0. Any thread.
 uint64_t TakeLongestRenderWait();
 // True on the thread inside RenderAudio (its lock is held there).
