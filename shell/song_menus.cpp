@@ -35,15 +35,14 @@ void MarkRow(int32_t index) {
   }
 }
 
-// Steps 4 to 8 of a choice, the engine lock held.
-void StartRowLocked(int32_t index) {
+// Steps 4 to 7 of a choice (all but the play), the engine lock held.
+void ReadyRowLocked(int32_t index) {
   const SongCatalogueEntry& row = CurrentEdition().catalogue->rows[index];
   current_song_index = index;
   MarkRow(index);
   DrawTitleCard(row.title);
   EngineLoadSong(row.resource_name);
   EngineSetBar(0);
-  EnginePlay();
 }
 
 }  // namespace
@@ -69,19 +68,25 @@ int BuildSongMenus(PlatformMenu* menu_bar) {
 
 void SelectSong(int32_t command_id) {
   // The clock first, without the lock: a tick in flight may be handing over.
+  // Once it is stopped no tick (and so no auto-advance) runs until the play below.
   EngineStop();
-  std::lock_guard lock(EngineLock());
-  const auto rows = CurrentEdition().catalogue->Rows();
-  for (size_t i = 0; i < rows.size(); ++i)
-    if (rows[i].command_id == command_id) {
-      StartRowLocked(int32_t(i));
-      return;
-    }
+  {
+    std::lock_guard lock(EngineLock());
+    const auto rows = CurrentEdition().catalogue->Rows();
+    size_t i = 0;
+    while (i < rows.size() && rows[i].command_id != command_id) ++i;
+    if (i == rows.size()) return;
+    ReadyRowLocked(int32_t(i));
+  }
+  // Outside the lock: starting a clock takes the output's locks, which a
+  // rendering pass holds while its ticks wait for the engine lock.
+  EnginePlay();
 }
 
 void PlayNextSong() {
   EngineStop();   // the very clock whose tick this is: it returns at once
-  std::lock_guard lock(EngineLock());
+  std::lock_guard lock(EngineLock());   // the tick holds it already
   const int32_t count = int32_t(CurrentEdition().catalogue->count);
-  StartRowLocked((current_song_index.load() + 1) % count);
+  ReadyRowLocked((current_song_index.load() + 1) % count);
+  EnginePlay();
 }

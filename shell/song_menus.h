@@ -3,10 +3,10 @@
 // chosen by the user, and the next song when a faded song has gone silent.
 //
 // Threads: BuildSongMenus and SelectSong on the window thread; PlayNextSong
-// on the timer thread, inside the tick of the song that is ending. Both
-// choices run under the engine lock (after stopping the clock), so a user's
-// choice and an auto-advance at the same moment leave one song playing, its
-// item bold and its title drawn.
+// on the timer thread, inside the tick of the song that is ending. Both stop
+// the clock first and then mark, draw and load under the engine lock, so a
+// user's choice and an auto-advance at the same moment leave one song
+// playing, its item bold and its title drawn.
 #include <atomic>
 #include <cstdint>
 
