@@ -20,10 +20,11 @@
 // nobody pulls and 8,192 operations are queued, to apply them all. The
 // rendering thread takes the render lock once a pass and the device lock a
 // few times per 256-frame block, so in a program that keeps pulling it waits
-// at most for one queue push, unless the scheduler preempts a caller that
+// for at most one queue push, unless the scheduler preempts a caller that
 // holds the lock: then it waits for that caller's next time slice. Measured
-// with bench_audio_wait (docs/audio.md): longest wait under 0.1 ms on a quiet
-// machine, 20 to 33 ms with the 2-core machine loaded five times over.
+// with bench_audio_wait on the 2-core machine (docs/audio.md): the longest
+// wait was 0.85 to 3.8 ms with one caller thread, 5 to 33 ms with three
+// (more busy threads than cores).
 #include <cstdint>
 
 struct SoundDevice;   // null = no device
