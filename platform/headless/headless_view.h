@@ -2,7 +2,8 @@
 // The headless view: presents a window's pixels on a thread of its own, as a
 // desktop view would, into a buffer that tests and tools read. Each change
 // the window reports is taken whole (TakeWindowChanges), so every presented
-// frame is a picture the window really held.
+// frame is a picture the window really held, and shown once the output plays
+// the frame of the tick that drew it (platform/presentation.h).
 // Limits: one view at a time; nothing is shown on a screen.
 // Thread contract: Start/Stop on one thread (the test's or tool's main
 // thread); the readers from any thread.
