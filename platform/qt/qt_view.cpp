@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QPainter>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <atomic>
 #include <chrono>
@@ -106,6 +107,11 @@ QtWindowView::QtWindowView(PlatformWindow* window)
   due_timer_.setSingleShot(true);
   due_timer_.setTimerType(Qt::PreciseTimer);
   connect(&due_timer_, &QTimer::timeout, this, [this] { PresentDueFrames(); });
+  // F10 opens the bar as Alt does (Qt's menu bar handles Alt, arrows, Enter, Esc, mnemonics).
+  auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  connect(f10, &QShortcut::activated, this, [this] {
+    if (!menuBar()->actions().isEmpty()) menuBar()->setActiveAction(menuBar()->actions().first());
+  });
   const WindowPlacement placement = GetWindowPlacement(window);
   move(placement.x, placement.y);
   {
