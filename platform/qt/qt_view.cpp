@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QPainter>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <atomic>
 #include <chrono>
@@ -107,11 +107,6 @@ QtWindowView::QtWindowView(PlatformWindow* window)
   due_timer_.setSingleShot(true);
   due_timer_.setTimerType(Qt::PreciseTimer);
   connect(&due_timer_, &QTimer::timeout, this, [this] { PresentDueFrames(); });
-  // F10 opens the bar as Alt does (Qt's menu bar handles Alt, arrows, Enter, Esc, mnemonics).
-  auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
-  connect(f10, &QShortcut::activated, this, [this] {
-    if (!menuBar()->actions().isEmpty()) menuBar()->setActiveAction(menuBar()->actions().first());
-  });
   const WindowPlacement placement = GetWindowPlacement(window);
   move(placement.x, placement.y);
   {
@@ -185,6 +180,21 @@ void QtWindowView::ShowMenus() {
       ShowMenus();  // Qt flipped a checkable action itself: show the model's state again
     });
   });
+}
+
+void QtWindowView::keyPressEvent(QKeyEvent* event) {
+  // F10 selects the bar as Alt does: Qt's menu bar handles Alt (with arrows,
+  // Enter, Esc and mnemonics) by watching this window's keys, so F10 becomes
+  // an Alt tap here. A key event, not a shortcut: shortcuts wait for the
+  // window to be active, which a desktop without a window manager may never say.
+  if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &press);
+    QCoreApplication::sendEvent(this, &release);
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
 }
 
 void QtWindowView::closeEvent(QCloseEvent* event) {

@@ -39,6 +39,7 @@ class QtWindowView : public QMainWindow {
   void ShowMenus();
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

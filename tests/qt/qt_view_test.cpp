@@ -131,14 +131,13 @@ TEST_F(QtViewTest, TheKeyboardReachesASong) {
   view->activateWindow();
   QApplication::setActiveWindow(view.get());
   Settle();
-  // F10 opens the bar's first popup; Right moves to the first song menu; Enter plays its first song.
+  // F10 selects the bar; Right moves to the first song menu, Down opens it; Enter plays a song.
   QTest::keyClick(view.get(), Qt::Key_F10);
   Settle();
-  QWidget* popup = QApplication::activePopupWidget();
-  ASSERT_NE(popup, nullptr) << "F10 opens the menu bar";
-  QTest::keyClick(popup, Qt::Key_Right);
+  QTest::keyClick(view->menuBar(), Qt::Key_Right);
+  QTest::keyClick(view->menuBar(), Qt::Key_Down);
   Settle();
-  popup = QApplication::activePopupWidget();
+  QWidget* popup = QApplication::activePopupWidget();
   ASSERT_NE(popup, nullptr);
   QTest::keyClick(popup, Qt::Key_Down);
   QTest::keyClick(popup, Qt::Key_Return);
@@ -167,6 +166,7 @@ TEST_F(QtViewTest, AltThenArrowsReachASong) {
   EXPECT_THAT(view->windowTitle().toStdString(), HasSubstr("演奏中"));
   // Esc closes a menu opened by the keyboard without choosing anything.
   QTest::keyClick(view.get(), Qt::Key_F10);
+  QTest::keyClick(view->menuBar(), Qt::Key_Down);
   Settle();
   ASSERT_NE(QApplication::activePopupWidget(), nullptr);
   QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
