@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -30,10 +31,10 @@ class QtClientArea : public QWidget {
   qint64 first_paint_ns = 0;   // wall clock, ns since the epoch
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(rect(), *shown_);
+    painter.drawImage(event->rect(), *shown_, event->rect());
     if (!first_paint_ns) NoteFirstPaint();
   }
 
@@ -141,6 +142,7 @@ void QtWindowView::TakePixels() {
     const Colour* from = &taken_[size_t(y) * kClientWidth];
     for (int32_t x = r.left; x < r.right; ++x) row[x] = 0xFF000000u | from[x];
   }
+  unshown_ |= QRect(r.left, r.top, r.Width(), r.Height());
   const qint64 due = DueNs(due_frame);
   if (due <= NowNs()) {
     due_.clear();
@@ -148,7 +150,7 @@ void QtWindowView::TakePixels() {
     return;
   }
   // Shown when its sound is heard; the next step may redraw before then.
-  due_.push_back({due, latest_.copy()});
+  due_.push_back({due, latest_});  // shared; latest_ detaches at its next change
   if (!due_timer_.isActive()) due_timer_.start(int((due - NowNs() + 999999) / 1000000));
 }
 
@@ -156,14 +158,17 @@ void QtWindowView::PresentDueFrames() {
   const qint64 now = NowNs();
   if (due_.empty() || due_.front().due_ns > now + 500000) return;
   while (due_.size() > 1 && due_[1].due_ns <= now + 500000) due_.pop_front();
-  Present(due_.front().picture);
+  const QImage picture = due_.front().picture;
   due_.pop_front();
+  Present(picture);
   if (!due_.empty()) due_timer_.start(int((due_.front().due_ns - now + 999999) / 1000000));
 }
 
 void QtWindowView::Present(const QImage& picture) {
-  shown_ = picture.copy();
-  client_->update();
+  shown_ = picture;
+  // Every change not yet shown lies in unshown_; repaint only that.
+  client_->update(unshown_);
+  if (due_.empty()) unshown_ = QRect();
 }
 
 void QtWindowView::ShowTitle() {

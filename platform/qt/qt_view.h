@@ -56,6 +56,7 @@ class QtWindowView : public QMainWindow {
   std::vector<Colour> taken_;     // the model's pixels as last taken
   QImage latest_;                 // the same, as an image
   QImage shown_;                  // what the client area shows
+  QRect unshown_;                 // where latest_ and the frames due differ from what was shown
   std::deque<DueFrame> due_;      // taken, not yet due (oldest first)
   QTimer due_timer_;
 };
