@@ -2,7 +2,8 @@
 # The real program on a bare X server (Xvfb, no window manager): started with
 # SDL's disk audio driver, the song menu opened with the keyboard and its first
 # song clicked; the title, the captured sound and a screenshot checked; stop
-# chosen from the menu; a second copy ends at once with 0; closing the window
+# chosen from the menu (after the version box, during which the song and the
+# strip must go on); a second copy ends at once with 0; closing the window
 # ends the program with 0. Prints the figures (start-up to first paint, click
 # to first sound, CPU while playing, resident memory); screenshots stay in OUT.
 # usage: desktop_e2e.sh TOOLS-DIR PROGRAM OUT KEY...   (the KEYs open the song menu)
@@ -37,6 +38,7 @@ title_is() { [ "$(title_of "$wid")" = "$1" ]; }
 # The newest visible window of the program other than the main one: an open popup.
 popup_of() { xdotool search --onlyvisible --pid "$pid" 2> /dev/null | grep -vx "$wid" | tail -1; }
 has_popup() { [ -n "$(popup_of)" ]; }
+no_popup() { [ -z "$(popup_of)" ]; }
 # Clicks 30 px right of and 12 px below a window's top-left corner: a popup's first item, the bar's first item.
 click_first_item() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
@@ -85,6 +87,21 @@ ticks_1=$(cpu_ticks)
 rss_kb=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
 read -r _ onset _ sound _ size < <("$tools/audio_onset" "$out/audio.raw" "$click_bytes")
 [ "$onset" -ge 0 ] && [ "$sound" -gt 10000 ] || fail "the captured sound is silent (onset $onset, $sound bytes)"
+
+# The version box ("@", the bar's last item): modal, yet the song and the strip go on.
+xdotool key --delay 80 F10 Left Return
+wait_for 3 has_popup || fail "the version box did not open"
+sleep 0.3
+box_bytes=$(stat -c %s "$out/audio.raw")
+import -window root "$out/version-box.png"
+sleep 0.6
+import -window root "$out/version-box-later.png"
+read -r _ box_onset _ box_sound _ _ < <("$tools/audio_onset" "$out/audio.raw" "$box_bytes")
+[ "$box_sound" -gt 10000 ] || fail "the song fell silent while the version box was open"
+moved=$(compare -metric AE "$out/version-box.png" "$out/version-box-later.png" null: 2>&1 || true)
+[ "${moved%% *}" -gt 0 ] 2> /dev/null || fail "the strip stopped while the version box was open"
+xdotool key Return
+wait_for 3 no_popup || fail "OK did not close the version box"
 
 # Stop: the bar's first item is the stop command, or the popup that holds it first.
 click_first_item "$wid"
