@@ -27,10 +27,9 @@ wait_for() {
   return 1
 }
 
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5> "$out/display" 2> "$out/xvfb.log" &
-pids+=($!)
-wait_for 10 test -s "$out/display" || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$out/display")" XDG_RUNTIME_DIR="$out/run"
+source "$(dirname "$0")/xvfb.sh"
+start_xvfb "$out"
+export XDG_RUNTIME_DIR="$out/run"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/audio.raw" PLINKAT_REPORT_FIRST_PAINT=1
 
 title_of() { xprop -id "$1" _NET_WM_NAME | sed -n 's/^.*= "\(.*\)"$/\1/p'; }
