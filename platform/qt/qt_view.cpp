@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QKeyEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -98,9 +99,8 @@ qint64 DueNs(uint64_t due_frame) {
 
 QtWindowView::QtWindowView(PlatformWindow* window)
     : window_(window), taken_(size_t(kClientWidth) * kClientHeight, kWindowGrey),
-      latest_(kClientWidth, kClientHeight, QImage::Format_RGB32) {
-  latest_.fill(QColor(RedOf(kWindowGrey), GreenOf(kWindowGrey), BlueOf(kWindowGrey)));
-  shown_ = latest_;
+      shown_(kClientWidth, kClientHeight, QImage::Format_RGB32) {
+  shown_.fill(QColor(RedOf(kWindowGrey), GreenOf(kWindowGrey), BlueOf(kWindowGrey)));
   client_ = new QtClientArea(this, &shown_);
   setCentralWidget(client_);
   layout()->setSizeConstraint(QLayout::SetFixedSize);  // not resizable
@@ -137,38 +137,44 @@ void QtWindowView::TakePixels() {
   uint64_t due_frame = 0;
   const Rect r = TakeWindowChanges(window_, taken_, &due_frame);
   if (r.Empty()) return;
+  // Only the changed rectangle is copied: a strip step changes a narrow band.
+  DueFrame change{DueNs(due_frame), QRect(r.left, r.top, r.Width(), r.Height()),
+                  QImage(r.Width(), r.Height(), QImage::Format_RGB32)};
   for (int32_t y = r.top; y < r.bottom; ++y) {
-    auto* row = reinterpret_cast<QRgb*>(latest_.scanLine(y));
-    const Colour* from = &taken_[size_t(y) * kClientWidth];
-    for (int32_t x = r.left; x < r.right; ++x) row[x] = 0xFF000000u | from[x];
+    auto* row = reinterpret_cast<QRgb*>(change.patch.scanLine(y - r.top));
+    const Colour* from = &taken_[size_t(y) * kClientWidth + r.left];
+    for (int32_t x = 0; x < r.Width(); ++x) row[x] = 0xFF000000u | from[x];
   }
-  unshown_ |= QRect(r.left, r.top, r.Width(), r.Height());
-  const qint64 due = DueNs(due_frame);
-  if (due <= NowNs()) {
-    due_.clear();
-    Present(latest_);
-    return;
-  }
+  const bool due_now = change.due_ns <= NowNs();
   // Shown when its sound is heard; the next step may redraw before then.
-  due_.push_back({due, latest_});  // shared; latest_ detaches at its next change
-  if (!due_timer_.isActive()) due_timer_.start(int((due - NowNs() + 999999) / 1000000));
+  due_.push_back(std::move(change));
+  if (due_now) {
+    PresentUpTo(due_.size());
+  } else if (!due_timer_.isActive()) {
+    due_timer_.start(int((due_.front().due_ns - NowNs() + 999999) / 1000000));
+  }
 }
 
 void QtWindowView::PresentDueFrames() {
   const qint64 now = NowNs();
-  if (due_.empty() || due_.front().due_ns > now + 500000) return;
-  while (due_.size() > 1 && due_[1].due_ns <= now + 500000) due_.pop_front();
-  const QImage picture = due_.front().picture;
-  due_.pop_front();
-  Present(picture);
-  if (!due_.empty()) due_timer_.start(int((due_.front().due_ns - now + 999999) / 1000000));
+  size_t due = 0;
+  while (due < due_.size() && due_[due].due_ns <= now + 500000) ++due;
+  PresentUpTo(due);
+  if (!due_.empty()) due_timer_.start(int(std::max<qint64>(0, due_.front().due_ns - now + 999999) / 1000000));
 }
 
-void QtWindowView::Present(const QImage& picture) {
-  shown_ = picture;
-  // Every change not yet shown lies in unshown_; repaint only that.
-  client_->update(unshown_);
-  if (due_.empty()) unshown_ = QRect();
+void QtWindowView::PresentUpTo(size_t count) {
+  if (count == 0) return;
+  QRect changed;
+  QPainter painter(&shown_);
+  // In order: a later change over the same pixels wins.
+  for (size_t i = 0; i < count; ++i) {
+    painter.drawImage(due_.front().rect.topLeft(), due_.front().patch);
+    changed |= due_.front().rect;
+    due_.pop_front();
+  }
+  painter.end();
+  client_->update(changed);
 }
 
 void QtWindowView::ShowTitle() {

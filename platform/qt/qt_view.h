@@ -43,20 +43,20 @@ class QtWindowView : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // A picture taken before the sound it belongs to is heard: shown at `due_ns`.
+  // A change to the picture, shown once the output plays its sound (at `due_ns`, 0 = at once).
   struct DueFrame {
     qint64 due_ns;
-    QImage picture;
+    QRect rect;
+    QImage patch;   // the new pixels of rect
   };
-  void Present(const QImage& picture);
   void PresentDueFrames();
+  // Paints the first `count` waiting changes into the shown picture and repaints them.
+  void PresentUpTo(size_t count);
 
   PlatformWindow* window_;
   QtClientArea* client_;
   std::vector<Colour> taken_;     // the model's pixels as last taken
-  QImage latest_;                 // the same, as an image
   QImage shown_;                  // what the client area shows
-  QRect unshown_;                 // where latest_ and the frames due differ from what was shown
-  std::deque<DueFrame> due_;      // taken, not yet due (oldest first)
+  std::deque<DueFrame> due_;      // taken, not yet shown (oldest first)
   QTimer due_timer_;
 };

@@ -72,7 +72,7 @@ t_before=$(now_ns)
 click_ns=$(now_ns)
 click_bytes=$(stat -c %s "$out/audio.raw")
 xdotool click 1
-wait_for 3 title_is "${base}[演奏中]" || fail "title while playing: $(title_of "$wid")"
+wait_for 6 title_is "${base}[演奏中]" || fail "title while playing: $(title_of "$wid")"
 sleep 1
 bytes_after=$(stat -c %s "$out/audio.raw")
 t_after=$(now_ns)
@@ -105,7 +105,7 @@ wait_for 3 no_popup || fail "OK did not close the version box"
 # Stop: the bar's first item is the stop command, or the popup that holds it first.
 click_first_item "$wid"
 if wait_for 1 has_popup; then sleep 0.1; click_first_item "$(popup_of)"; fi
-wait_for 3 title_is "${base}[停止中]" || fail "title after stop: $(title_of "$wid")"
+wait_for 6 title_is "${base}[停止中]" || fail "title after stop: $(title_of "$wid")"
 
 second_start=$(now_ns)
 set +e

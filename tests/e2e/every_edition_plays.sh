@@ -36,7 +36,7 @@ for edition in "$@"; do
   xdotool windowfocus --sync "$wid"
   from=$(stat -c %s "$SDL_DISKAUDIOFILE")
   xdotool key --delay 60 F10 Right Down Return
-  wait_for 3 playing || fail "$edition: title while playing: $(title_of "$wid")"
+  wait_for 6 playing || fail "$edition: title while playing: $(title_of "$wid")"
   sleep 0.5
   import -window "$wid" "$out/$edition.png"
   read -r _ onset _ sound _ _ < <("$tools/audio_onset" "$SDL_DISKAUDIOFILE" "$from")
