@@ -63,6 +63,8 @@ struct ViewLink {
 };
 ViewLink view_link;
 
+// Any thread (the model's listeners): posts `work` to the view's thread
+// unless a request of that kind is already waiting there.
 void Queue(std::atomic<bool>& queued, void (QtWindowView::*work)()) {
   if (queued.exchange(true)) return;  // one pending request covers every change since
   std::lock_guard hold(view_link.lock);
@@ -112,6 +114,8 @@ QtWindowView::QtWindowView(PlatformWindow* window)
   move(placement.x, placement.y);
   {
     std::lock_guard hold(view_link.lock);
+    // A listener that raced with the last view's end may have left a flag set.
+    view_link.pixels_queued = view_link.title_queued = view_link.menus_queued = false;
     view_link.view = this;
   }
   SetWindowChangeListener(window, &OnPixels, nullptr);
@@ -128,10 +132,7 @@ QtWindowView::~QtWindowView() {
   SetMenuChangeListener(nullptr, nullptr);
   std::lock_guard hold(view_link.lock);  // a listener that read the old one finishes first
   view_link.view = nullptr;
-  view_link.pixels_queued = view_link.title_queued = view_link.menus_queued = false;
 }
-
-qint64 QtWindowView::FirstPaintNs() const { return client_->first_paint_ns; }
 
 void QtWindowView::TakePixels() {
   uint64_t due_frame = 0;

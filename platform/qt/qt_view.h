@@ -30,8 +30,6 @@ class QtWindowView : public QMainWindow {
 
   // The picture as shown now (for tests). GUI thread.
   const QImage& ShownPicture() const { return shown_; }
-  // The time the picture was first painted on screen (0 before). GUI thread.
-  qint64 FirstPaintNs() const;
 
   // Queued by the model's listeners; GUI thread.
   void TakePixels();
