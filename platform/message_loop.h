@@ -25,3 +25,10 @@ void PostQuitMessage(int32_t exit_code);
 bool QuitRequested(int32_t* exit_code);
 // Forgets a quit request (tests, and a new run of the loop).
 void ResetQuitRequest();
+
+// Told once of the first quit request, with its code, on the requesting
+// thread; a desktop loop uses it to wake up and end. Must return quickly and
+// never wait. Null removes it. A request made before the listener was set is
+// not replayed: check QuitRequested after setting it.
+using QuitListener = void (*)(void* context, int32_t exit_code);
+void SetQuitListener(QuitListener listener, void* context);

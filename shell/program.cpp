@@ -1,10 +1,14 @@
 #include "shell/program.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "editions/edition_profile.h"
+#include "platform/desktop.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/text.h"
+#include "shell/main_window.h"
 
 namespace {
 
@@ -16,17 +20,38 @@ std::string ForTerminal(const char* sjis) {
   return out;
 }
 
+// `--version`: which edition this is and what it carries, without a window.
+int PrintVersion(const EditionProfile& profile, const ResourceTable& resources) {
+  std::printf("%s\n%s\n", ForTerminal(profile.window_title).c_str(), ForTerminal(profile.version_text).c_str());
+  std::printf("edition %s: %zu songs, %zu resources\n", profile.edition_name, profile.catalogue->count,
+              resources.count);
+  return 0;
+}
+
+bool AskedForVersion(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--version") == 0) return true;
+  return false;
+}
+
 }  // namespace
 
-int PlinkatMain(const char* edition_name, ResourceTable resources, int, char**) {
+int PlinkatMain(const char* edition_name, ResourceTable resources, int argc, char** argv) {
   const EditionProfile* profile = FindEditionProfile(edition_name);
   if (!profile) return 1;
   SelectEdition(*profile);
   UseResourceTable(resources);
-  // The window is not built yet: say which edition this is and what it carries.
-  std::printf("%s\n%s\n", ForTerminal(profile->window_title).c_str(),
-              ForTerminal(profile->version_text).c_str());
-  std::printf("edition %s: %zu songs, %zu resources\n", profile->edition_name,
-              profile->catalogue->count, resources.count);
+  if (AskedForVersion(argc, argv)) return PrintVersion(*profile, resources);
+  if (!OpenDesktop(&argc, argv)) return 1;
+  InstallSdlAudio();
+  PlatformWindow* window = StartPlinkat();
+  if (!window) {  // another copy runs: end at once, showing nothing
+    CloseDesktop();
+    return 0;
+  }
+  RunDesktop(window);
+  // Clock and sound stop first, so quitting with a song playing ends cleanly.
+  StopPlinkat(window);
+  CloseDesktop();
   return 0;
 }

@@ -6,9 +6,12 @@
 set -eu
 # sox and imagemagick let the tests read the generated samples and pictures
 # with ordinary tools as well as our own readers; clang builds the fuzzers;
-# unifont holds the glyphs the title font is made from.
+# unifont holds the glyphs the title font is made from. qt6-base-dev is the
+# desktop window; xvfb, xdotool, x11-utils and a Japanese font let the
+# end-to-end test run the real program on a virtual screen.
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
-          sox imagemagick clang libclang-rt-14-dev unifont)
+          sox imagemagick clang libclang-rt-14-dev unifont qt6-base-dev
+          xvfb xdotool x11-utils fonts-ipafont-gothic)
 missing=()
 if command -v dpkg-query > /dev/null; then
   for p in "${packages[@]}"; do
@@ -18,7 +21,7 @@ else
   for tool in cmake ninja g++ pkg-config; do command -v "$tool" > /dev/null || missing+=("$tool"); done
   if [ ${#missing[@]} -ne 0 ]; then
     echo "install-deps: not a Debian system; missing: ${missing[*]}." >&2
-    echo "install-deps: also needed: GoogleTest, Google Benchmark, SDL2 (development files), sox, ImageMagick, clang." >&2
+    echo "install-deps: also needed: GoogleTest, Google Benchmark, SDL2 and Qt 6 Widgets (development files), sox, ImageMagick, clang." >&2
     exit 1
   fi
   exit 0

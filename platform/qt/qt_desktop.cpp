@@ -1,0 +1,121 @@
+// The desktop on Qt: the application, message boxes, the loop that ends on
+// the quit request, and SIGINT/SIGTERM turned into that request.
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+#include "platform/desktop.h"
+#include "platform/message_box.h"
+#include "platform/message_loop.h"
+#include "platform/qt/qt_view.h"
+#include "platform/system_metrics.h"
+#include "platform/window.h"
+#include "platform/text.h"
+
+namespace {
+
+int app_argc = 0;
+std::unique_ptr<QApplication> app;
+// The signal handler's only work is a byte into this pipe.
+int signal_pipe[2] = {-1, -1};
+std::unique_ptr<QSocketNotifier> signal_notifier;
+QtWindowView* shown_view = nullptr;
+
+QString Utf8(const char* sjis) { return QString::fromStdString(ShiftJisToUtf8(sjis)); }
+
+void ShowQtMessageBox(const char* text, const char* caption) {
+  // Modal to the window; the timer thread never waits for it, so playback goes on.
+  QMessageBox box(QMessageBox::NoIcon, Utf8(caption), Utf8(text), QMessageBox::Ok, shown_view);
+  box.exec();
+}
+
+void OnSignal(int) {
+  const int saved = errno;
+  const char byte = 1;
+  [[maybe_unused]] ssize_t n = write(signal_pipe[1], &byte, 1);
+  errno = saved;
+}
+
+void QuitOnSignals() {
+  if (pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  signal_notifier = std::make_unique<QSocketNotifier>(signal_pipe[0], QSocketNotifier::Read);
+  QObject::connect(signal_notifier.get(), &QSocketNotifier::activated, [] {
+    char bytes[16];
+    while (read(signal_pipe[0], bytes, sizeof bytes) > 0) {
+    }
+    PostQuitMessage(0);  // as the quit command does
+  });
+  struct sigaction action = {};
+  action.sa_handler = &OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+// Any thread: ends the loop on the GUI thread (posting never waits).
+void EndLoopOnQuit(void*, int32_t exit_code) {
+  QMetaObject::invokeMethod(qApp, [exit_code] { QCoreApplication::exit(exit_code); }, Qt::QueuedConnection);
+}
+
+bool HaveDisplay() {
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* value = std::getenv(name); value && *value) return true;
+  return false;
+}
+
+}  // namespace
+
+int OpenDesktop(int* argc, char** argv) {
+  if (!HaveDisplay()) {
+    std::fputs("plinkat: no display to open a window on (DISPLAY is not set)\n", stderr);
+    return 0;
+  }
+  // Whole device pixels only, so the 320 x 240 picture scales without blur.
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+  app_argc = *argc;
+  app = std::make_unique<QApplication>(app_argc, argv);
+  *argc = app_argc;
+  QApplication::setQuitOnLastWindowClosed(false);  // only the quit request ends the loop
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    SetScreenSize(screen->geometry().width(), screen->geometry().height());
+  SetMessageBoxHandler(&ShowQtMessageBox);
+  QuitOnSignals();
+  return 1;
+}
+
+int RunDesktop(PlatformWindow* window) {
+  QtWindowView view(window);
+  shown_view = &view;
+  const auto activation = QObject::connect(app.get(), &QGuiApplication::applicationStateChanged, &view,
+                                           [window](Qt::ApplicationState state) {
+                                             SendWindowMessage(window, WM_ACTIVATEAPP,
+                                                               state == Qt::ApplicationActive, 0);
+                                           });
+  SendWindowMessage(window, WM_ACTIVATEAPP, QGuiApplication::applicationState() == Qt::ApplicationActive, 0);
+  view.show();
+  SetQuitListener(&EndLoopOnQuit, nullptr);
+  int32_t code = 0;
+  if (!QuitRequested(&code)) {
+    QApplication::exec();
+    QuitRequested(&code);
+  }
+  SetQuitListener(nullptr, nullptr);
+  QObject::disconnect(activation);
+  shown_view = nullptr;
+  return code;
+}
+
+void CloseDesktop() {
+  SetMessageBoxHandler(nullptr);
+  signal_notifier.reset();
+  app.reset();
+}

@@ -1,0 +1,217 @@
+#include "platform/qt/qt_view.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+
+#include "platform/clock_link.h"
+#include "platform/menu.h"
+#include "platform/qt/qt_icon.h"
+#include "platform/qt/qt_menus.h"
+#include "platform/text.h"
+#include "platform/window.h"
+
+// The picture: the shown image, scaled by whole device pixels without smoothing.
+class QtClientArea : public QWidget {
+ public:
+  QtClientArea(QWidget* parent, const QImage* shown) : QWidget(parent), shown_(shown) {
+    setFixedSize(kClientWidth, kClientHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+  qint64 first_paint_ns = 0;   // wall clock, ns since the epoch
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(event->rect(), *shown_, event->rect());
+    if (!first_paint_ns) NoteFirstPaint();
+  }
+
+ private:
+  // For start-up measurements: PLINKAT_REPORT_FIRST_PAINT=1 prints the moment.
+  void NoteFirstPaint() {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    first_paint_ns = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    if (std::getenv("PLINKAT_REPORT_FIRST_PAINT"))
+      std::fprintf(stderr, "plinkat: first paint at %lld ns\n", static_cast<long long>(first_paint_ns));
+  }
+  const QImage* shown_;
+};
+
+namespace {
+
+// Between the model's listeners (any thread) and the one view (GUI thread).
+// The lock is held only to post an event, so no drawing thread waits long,
+// and never while the view is destroyed half-way.
+struct ViewLink {
+  std::mutex lock;
+  QtWindowView* view = nullptr;       // guarded by lock
+  std::atomic<bool> pixels_queued{false}, title_queued{false}, menus_queued{false};
+};
+ViewLink view_link;
+
+// Any thread (the model's listeners): posts `work` to the view's thread
+// unless a request of that kind is already waiting there.
+void Queue(std::atomic<bool>& queued, void (QtWindowView::*work)()) {
+  if (queued.exchange(true)) return;  // one pending request covers every change since
+  std::lock_guard hold(view_link.lock);
+  if (QtWindowView* view = view_link.view)
+    QMetaObject::invokeMethod(view, [view, work, &queued] { queued = false; (view->*work)(); },
+                              Qt::QueuedConnection);
+}
+
+void OnPixels(void*, const Rect&, uint64_t) { Queue(view_link.pixels_queued, &QtWindowView::TakePixels); }
+void OnState(void*) {
+  Queue(view_link.title_queued, &QtWindowView::ShowTitle);
+  Queue(view_link.menus_queued, &QtWindowView::ShowMenus);
+}
+void OnMenus(void*) { Queue(view_link.menus_queued, &QtWindowView::ShowMenus); }
+
+qint64 NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// When the output plays `due_frame` (now when unknown or past), on NowNs's clock.
+qint64 DueNs(uint64_t due_frame) {
+  uint32_t rate = 0;
+  uint64_t frame = 0;
+  std::chrono::steady_clock::time_point when;
+  if (due_frame == 0 || !clock_link::LiveClock(&rate, &frame, &when) || rate == 0) return 0;
+  const qint64 at = std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count() +
+                    (qint64(due_frame) - qint64(frame)) * 1000000000 / rate;
+  // A tick leads its sound by less than a step; more means the clock restarted.
+  return at - NowNs() > 250000000 ? 0 : at;
+}
+
+}  // namespace
+
+QtWindowView::QtWindowView(PlatformWindow* window)
+    : window_(window), taken_(size_t(kClientWidth) * kClientHeight, kWindowGrey),
+      shown_(kClientWidth, kClientHeight, QImage::Format_RGB32) {
+  shown_.fill(QColor(RedOf(kWindowGrey), GreenOf(kWindowGrey), BlueOf(kWindowGrey)));
+  client_ = new QtClientArea(this, &shown_);
+  setCentralWidget(client_);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);  // not resizable
+  setWindowIcon(EditionIcon());
+  due_timer_.setSingleShot(true);
+  due_timer_.setTimerType(Qt::PreciseTimer);
+  connect(&due_timer_, &QTimer::timeout, this, [this] { PresentDueFrames(); });
+  const WindowPlacement placement = GetWindowPlacement(window);
+  move(placement.x, placement.y);
+  {
+    std::lock_guard hold(view_link.lock);
+    // A listener that raced with the last view's end may have left a flag set.
+    view_link.pixels_queued = view_link.title_queued = view_link.menus_queued = false;
+    view_link.view = this;
+  }
+  SetWindowChangeListener(window, &OnPixels, nullptr);
+  SetWindowStateListener(window, &OnState, nullptr);
+  SetMenuChangeListener(&OnMenus, nullptr);
+  TakePixels();
+  ShowTitle();
+  ShowMenus();
+}
+
+QtWindowView::~QtWindowView() {
+  SetWindowChangeListener(window_, nullptr, nullptr);
+  SetWindowStateListener(window_, nullptr, nullptr);
+  SetMenuChangeListener(nullptr, nullptr);
+  std::lock_guard hold(view_link.lock);  // a listener that read the old one finishes first
+  view_link.view = nullptr;
+}
+
+void QtWindowView::TakePixels() {
+  uint64_t due_frame = 0;
+  const Rect r = TakeWindowChanges(window_, taken_, &due_frame);
+  if (r.Empty()) return;
+  // Only the changed rectangle is copied: a strip step changes a narrow band.
+  DueFrame change{DueNs(due_frame), QRect(r.left, r.top, r.Width(), r.Height()),
+                  QImage(r.Width(), r.Height(), QImage::Format_RGB32)};
+  for (int32_t y = r.top; y < r.bottom; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(change.patch.scanLine(y - r.top));
+    const Colour* from = &taken_[size_t(y) * kClientWidth + r.left];
+    for (int32_t x = 0; x < r.Width(); ++x) row[x] = 0xFF000000u | from[x];
+  }
+  const bool due_now = change.due_ns <= NowNs();
+  // Shown when its sound is heard; the next step may redraw before then.
+  due_.push_back(std::move(change));
+  if (due_now) {
+    PresentUpTo(due_.size());
+  } else if (!due_timer_.isActive()) {
+    due_timer_.start(int((due_.front().due_ns - NowNs() + 999999) / 1000000));
+  }
+}
+
+void QtWindowView::PresentDueFrames() {
+  const qint64 now = NowNs();
+  size_t due = 0;
+  while (due < due_.size() && due_[due].due_ns <= now + 500000) ++due;
+  PresentUpTo(due);
+  if (!due_.empty()) due_timer_.start(int(std::max<qint64>(0, due_.front().due_ns - now + 999999) / 1000000));
+}
+
+void QtWindowView::PresentUpTo(size_t count) {
+  if (count == 0) return;
+  QRect changed;
+  QPainter painter(&shown_);
+  // In order: a later change over the same pixels wins.
+  for (size_t i = 0; i < count; ++i) {
+    painter.drawImage(due_.front().rect.topLeft(), due_.front().patch);
+    changed |= due_.front().rect;
+    due_.pop_front();
+  }
+  painter.end();
+  client_->update(changed);
+}
+
+void QtWindowView::ShowTitle() {
+  char title[512];
+  GetWindowTitle(window_, title, sizeof title);
+  setWindowTitle(QString::fromStdString(ShiftJisToUtf8(title)));
+}
+
+void QtWindowView::ShowMenus() {
+  const std::vector<MenuItemView> items = SnapshotMenu(GetWindowMenu(window_));
+  SyncMenuActions(menuBar(), items, [this](QAction* action) {
+    connect(action, &QAction::triggered, this, [this, action] {
+      SendWindowMessage(window_, WM_COMMAND, action->data().toUInt(), 0);
+      ShowMenus();  // Qt flipped a checkable action itself: show the model's state again
+    });
+  });
+}
+
+void QtWindowView::keyPressEvent(QKeyEvent* event) {
+  // F10 selects the bar as Alt does: Qt's menu bar handles Alt (with arrows,
+  // Enter, Esc and mnemonics) by watching this window's keys, so F10 becomes
+  // an Alt tap here. A key event, not a shortcut: shortcuts wait for the
+  // window to be active, which a desktop without a window manager may never say.
+  if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &press);
+    QCoreApplication::sendEvent(this, &release);
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
+void QtWindowView::closeEvent(QCloseEvent* event) {
+  // The procedure decides; the loop ends on its quit request, and the window
+  // goes when the program stops.
+  event->ignore();
+  SendWindowMessage(window_, WM_CLOSE, 0, 0);
+}

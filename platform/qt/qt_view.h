@@ -1,0 +1,60 @@
+#pragma once
+// The desktop view of the main window: a QMainWindow whose client area is
+// exactly the window model's pixels (320 x 240 px, fixed size) under a menu
+// bar that mirrors the model's menus, with the model's title and the
+// edition's icon. Offers: presenting the model as it changes, and sending
+// the user's commands, activation and closing to the window's procedure.
+// Limits: one view at a time; no repaint requests of its own (the model
+// keeps its pixels).
+//
+// The model's listeners, called on any thread, only queue work to the GUI
+// thread; everything else runs on the GUI thread, which is the program's
+// window thread.
+#include <QImage>
+#include <QMainWindow>
+#include <QTimer>
+#include <deque>
+#include <vector>
+
+#include "platform/drawing.h"
+
+struct PlatformWindow;
+class QtClientArea;
+
+class QtWindowView : public QMainWindow {
+ public:
+  // Presents `window`, which must outlive the view. GUI thread.
+  explicit QtWindowView(PlatformWindow* window);
+  // Stops listening to the model; queued work for this view is dropped. GUI thread.
+  ~QtWindowView() override;
+
+  // The picture as shown now (for tests). GUI thread.
+  const QImage& ShownPicture() const { return shown_; }
+
+  // Queued by the model's listeners; GUI thread.
+  void TakePixels();
+  void ShowTitle();
+  void ShowMenus();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // A change to the picture, shown once the output plays its sound (at `due_ns`, 0 = at once).
+  struct DueFrame {
+    qint64 due_ns;
+    QRect rect;
+    QImage patch;   // the new pixels of rect
+  };
+  void PresentDueFrames();
+  // Paints the first `count` waiting changes into the shown picture and repaints them.
+  void PresentUpTo(size_t count);
+
+  PlatformWindow* window_;
+  QtClientArea* client_;
+  std::vector<Colour> taken_;     // the model's pixels as last taken
+  QImage shown_;                  // what the client area shows
+  std::deque<DueFrame> due_;      // taken, not yet shown (oldest first)
+  QTimer due_timer_;
+};

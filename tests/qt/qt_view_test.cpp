@@ -1,0 +1,186 @@
+// The desktop view against the window and menu models, on Qt's offscreen
+// platform: menus, title and picture mirrored (UTF-8 texts, bold default
+// items, check marks, every pixel); a song's action plays it; the keyboard
+// reaches a song; closing asks the procedure.
+#include <gmock/gmock.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <memory>
+
+#include "engine/engine.h"
+#include "platform/message_loop.h"
+#include "platform/qt/qt_view.h"
+#include "platform/window.h"
+#include "shell/command_ids.h"
+#include "tests/shell/shell_fixture.h"
+
+using ::testing::HasSubstr;
+
+namespace {
+
+class QtViewTest : public ShellFixture {
+ protected:
+  void StartView(const char* edition) {
+    Start(edition);
+    view = std::make_unique<QtWindowView>(window);
+    view->show();
+    Settle();
+  }
+  void TearDown() override {
+    view.reset();
+    ShellFixture::TearDown();
+  }
+  // Runs the GUI thread's queued work.
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  }
+  // The view's menu bar in ShellFixture::Menu's form: what the model says, as Qt shows it.
+  std::string ViewMenu() const {
+    std::string out;
+    Print(view->menuBar()->actions(), "", out);
+    return out;
+  }
+  static void Print(const QList<QAction*>& actions, const std::string& indent, std::string& out) {
+    for (QAction* a : actions) {
+      out += indent;
+      if (a->isSeparator()) out += "separator";
+      else if (a->menu()) out += "popup " + a->text().toStdString();
+      else out += "item " + std::to_string(a->data().toUInt()) + " " + a->text().toStdString();
+      if (a->isChecked()) out += " [checked]";
+      if (a->font().bold()) out += " [default]";
+      out += "\n";
+      if (a->menu()) Print(a->menu()->actions(), indent + "  ", out);
+    }
+  }
+  // The first command action whose id is `id`, searching every popup.
+  QAction* ActionOf(uint16_t id, const QList<QAction*>& actions) const {
+    for (QAction* a : actions) {
+      if (a->menu()) {
+        if (QAction* found = ActionOf(id, a->menu()->actions())) return found;
+      } else if (!a->isSeparator() && a->data().toUInt() == id) {
+        return a;
+      }
+    }
+    return nullptr;
+  }
+  QAction* ActionOf(uint16_t id) const { return ActionOf(id, view->menuBar()->actions()); }
+  // Pixels that differ between the model's client area and the shown picture.
+  int DifferentPixels() const {
+    const QImage& shown = view->ShownPicture();
+    const Surface& model = WindowClientPixels(window);
+    std::lock_guard hold(model.lock);
+    int different = 0;
+    for (int y = 0; y < model.height; ++y)
+      for (int x = 0; x < model.width; ++x)
+        different += (shown.pixel(x, y) & 0xFFFFFF) != model.pixels[size_t(y) * model.width + x];
+    return different;
+  }
+
+  std::unique_ptr<QtWindowView> view;
+};
+
+constexpr uint16_t kFirstSong = 40013;  // the first row of the two-menu editions
+
+TEST_F(QtViewTest, MirrorsMenusTitleAndPictureThroughSongChangesAndRepeat) {
+  StartView("2004-12-14");
+  EXPECT_EQ(ViewMenu(), Menu());
+  EXPECT_EQ(view->windowTitle().toStdString(), Title());
+  EXPECT_EQ(DifferentPixels(), 0);
+  EXPECT_EQ(view->centralWidget()->size(), QSize(320, 240));
+  EXPECT_EQ(view->minimumSize(), view->maximumSize()) << "the window must not be resizable";
+
+  Command(kFirstSong);
+  Command(IDM_REPEAT_ONE);
+  Play(500);  // the strip moves and the title card is drawn
+  Settle();
+  EXPECT_THAT(Menu(), HasSubstr("[checked]"));
+  EXPECT_EQ(ViewMenu(), Menu());
+  EXPECT_EQ(view->windowTitle().toStdString(), "Plinkat 44khz [演奏中]");
+  EXPECT_EQ(DifferentPixels(), 0);
+
+  Command(IDM_REPEAT_ONE);
+  Command(kFirstSong + 1);
+  Settle();
+  EXPECT_EQ(ViewMenu(), Menu());
+}
+
+TEST_F(QtViewTest, OneMenuEditionShowsItsCommandsOnTheBar) {
+  StartView("2002-07-05");
+  EXPECT_EQ(ViewMenu(), Menu());
+  EXPECT_THAT(ViewMenu(), HasSubstr("item 40007 □演奏"));
+}
+
+TEST_F(QtViewTest, TriggeringASongsActionPlaysIt) {
+  StartView("2004-12-14");
+  QAction* song = ActionOf(kFirstSong);
+  ASSERT_NE(song, nullptr);
+  song->trigger();
+  Settle();
+  EXPECT_TRUE(EngineIsPlaying());
+  EXPECT_EQ(view->windowTitle().toStdString(), "Plinkat 44khz [演奏中]");
+  EXPECT_TRUE(song->font().bold());
+  EXPECT_EQ(ViewMenu(), Menu());
+  EXPECT_EQ(DifferentPixels(), 0) << "the title card is shown";
+}
+
+TEST_F(QtViewTest, TheKeyboardReachesASong) {
+  StartView("2004-12-14");
+  view->activateWindow();
+  QApplication::setActiveWindow(view.get());
+  Settle();
+  // F10 selects the bar; Right moves to the first song menu, Down opens it; Enter plays a song.
+  QTest::keyClick(view.get(), Qt::Key_F10);
+  Settle();
+  QTest::keyClick(view->menuBar(), Qt::Key_Right);
+  QTest::keyClick(view->menuBar(), Qt::Key_Down);
+  Settle();
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr);
+  QTest::keyClick(popup, Qt::Key_Down);
+  QTest::keyClick(popup, Qt::Key_Return);
+  Settle();
+  EXPECT_TRUE(EngineIsPlaying());
+  EXPECT_EQ(view->windowTitle().toStdString(), "Plinkat 44khz [演奏中]");
+}
+
+TEST_F(QtViewTest, AltThenArrowsReachASong) {
+  StartView("2004-12-14");
+  view->activateWindow();
+  QApplication::setActiveWindow(view.get());
+  Settle();
+  // Alt alone selects the bar; Right moves to the first song menu; Down opens it.
+  QTest::keyPress(view.get(), Qt::Key_Alt, Qt::AltModifier);
+  QTest::keyRelease(view.get(), Qt::Key_Alt, Qt::NoModifier);
+  Settle();
+  QTest::keyClick(view->menuBar(), Qt::Key_Right);
+  QTest::keyClick(view->menuBar(), Qt::Key_Down);
+  Settle();
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr) << "Alt selects the bar and Down opens a menu";
+  QTest::keyClick(popup, Qt::Key_Return);
+  Settle();
+  EXPECT_TRUE(EngineIsPlaying());
+  EXPECT_THAT(view->windowTitle().toStdString(), HasSubstr("演奏中"));
+  // Esc closes a menu opened by the keyboard without choosing anything.
+  QTest::keyClick(view.get(), Qt::Key_F10);
+  QTest::keyClick(view->menuBar(), Qt::Key_Down);
+  Settle();
+  ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+  QTest::keyClick(view->menuBar(), Qt::Key_Escape);
+  Settle();
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(QtViewTest, ClosingTheWindowAsksTheProcedureWhichQuits) {
+  StartView("2004-12-14");
+  view->close();
+  int32_t code = -1;
+  EXPECT_TRUE(QuitRequested(&code));
+  EXPECT_EQ(code, 0);
+}
+
+}  // namespace
