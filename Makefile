@@ -29,6 +29,7 @@ test-sanitize: deps
 	      -DPLINKAT_BENCHMARKS=OFF
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && PLINKAT_STRESS_COMMANDS=4000 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizers/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
 # Threads: the suite under ThreadSanitizer.
@@ -36,7 +37,8 @@ test-tsan: deps
 	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DPLINKAT_SANITIZER=thread \
 	      -DPLINKAT_BENCHMARKS=OFF
 	cmake --build build-tsan -j $(JOBS)
-	cd build-tsan && PLINKAT_STRESS_COMMANDS=2000 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	cd build-tsan && PLINKAT_STRESS_COMMANDS=2000 \
+	  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tools/sanitizers/tsan.supp \
 	  ctest --output-on-failure -j $(JOBS)
 
 # Fuzzing the song readers, the song language and the bitmap reader with libFuzzer: the fuzz
