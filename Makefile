@@ -32,14 +32,17 @@ test-sanitize: deps
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizers/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
-# Threads: the suite under ThreadSanitizer.
+# Threads: the suite under ThreadSanitizer. The end-to-end runs against a real
+# X server (label e2e) are left out: the X11 and Qt platform libraries are not
+# instrumented, and the checker stops inside them at the connection's set-up
+# and teardown. The desktop view's own tests run in-process here all the same.
 test-tsan: deps
 	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DPLINKAT_SANITIZER=thread \
 	      -DPLINKAT_BENCHMARKS=OFF
 	cmake --build build-tsan -j $(JOBS)
 	cd build-tsan && PLINKAT_STRESS_COMMANDS=2000 \
 	  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tools/sanitizers/tsan.supp \
-	  ctest --output-on-failure -j $(JOBS)
+	  ctest --output-on-failure -j $(JOBS) -LE e2e
 
 # Fuzzing the song readers, the song language and the bitmap reader with libFuzzer: the fuzz
 # build (clang, -DPLINKAT_FUZZ=ON) in build-fuzz/, seeded with our songs; a

@@ -69,8 +69,24 @@ void Queue(std::atomic<bool>& queued, void (QtWindowView::*work)()) {
   if (queued.exchange(true)) return;  // one pending request covers every change since
   std::lock_guard hold(view_link.lock);
   if (QtWindowView* view = view_link.view)
-    QMetaObject::invokeMethod(view, [view, work, &queued] { queued = false; (view->*work)(); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        view,
+        [view, work, &queued] {
+          // Read what this thread wrote under the link's lock, under it too:
+          // Qt's own queue hands the call over in a way the race checker cannot see.
+          QtWindowView* target;
+          void (QtWindowView::*call)();
+          std::atomic<bool>* flag;
+          {
+            std::lock_guard seen(view_link.lock);
+            target = view;
+            call = work;
+            flag = &queued;
+          }
+          *flag = false;
+          (target->*call)();
+        },
+        Qt::QueuedConnection);
 }
 
 void OnPixels(void*, const Rect&, uint64_t) { Queue(view_link.pixels_queued, &QtWindowView::TakePixels); }

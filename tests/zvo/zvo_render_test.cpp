@@ -1,6 +1,8 @@
 // zvo render: passes with the fade, exact lengths, loop files and stems,
 // checked on the files the real program writes (44,100 Hz 16-bit stereo, the
 // newest edition; 50 ms steps are exactly 2,205 frames, so passes repeat to the frame).
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -30,7 +32,8 @@ std::vector<int16_t> Prefix(const std::vector<int16_t>& all, size_t samples) {
   return {all.begin(), all.begin() + std::min(samples, all.size())};
 }
 
-std::string Temp(const std::string& name) { return ::testing::TempDir() + name; }
+// Per process: ctest runs the cases of this file side by side.
+std::string Temp(const std::string& name) { return ::testing::TempDir() + std::to_string(getpid()) + "-" + name; }
 
 // An eight-step loop of a melody track and a drum track.
 std::string LoopingSong() {
