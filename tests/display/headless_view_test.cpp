@@ -45,10 +45,10 @@ TEST_F(HeadlessView, PresentsTheWindowAndSavesItAsAPngImageMagickReads) {
 // Two pictures whose every pixel names its column, its row and its picture
 // (1 or 2), so a frame mixing two states, or a torn copy, cannot pass.
 std::vector<uint8_t> NamedPicture(uint32_t which) {
-  BitmapSpec spec{320, 240, 24, {}, false, true, 0, {}};
+  BitmapSpec layout{320, 240, 24, {}, false, true, 0, {}};
   for (uint32_t y = 0; y < 240; ++y)
-    for (uint32_t x = 0; x < 320; ++x) spec.pixels.push_back((x & 0xFF) << 16 | y << 8 | (x >> 8) | which << 4);
-  return BuildBitmap(spec);
+    for (uint32_t x = 0; x < 320; ++x) layout.pixels.push_back((x & 0xFF) << 16 | y << 8 | (x >> 8) | which << 4);
+  return BuildBitmap(layout);
 }
 
 Colour Named(int32_t x, int32_t y, uint32_t which) { return RgbColour(uint8_t(x), uint8_t(y), uint8_t((x >> 8) | which << 4)); }

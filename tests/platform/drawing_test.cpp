@@ -76,20 +76,20 @@ TEST(LoadDib, ReadsEveryLayoutPicturesComeIn) {
       {"1-bit", 1, false, true},
   };
   for (const Case& c : cases) {
-    BitmapSpec spec{5, 3, c.depth, {kRed, kGreen, kBlue}, c.top_down, c.file_header, 0, FiveByThree()};
-    if (c.depth == 1) spec.palette.resize(2), spec.pixels = {0, 1, 1, 0, 1, 1, 1, 0, 0, 0, 0, 0, 1, 1, 0};
+    BitmapSpec layout{5, 3, c.depth, {kRed, kGreen, kBlue}, c.top_down, c.file_header, 0, FiveByThree()};
+    if (c.depth == 1) layout.palette.resize(2), layout.pixels = {0, 1, 1, 0, 1, 1, 1, 0, 0, 0, 0, 0, 1, 1, 0};
     std::string error;
-    auto picture = LoadDib(BuildBitmap(spec), &error);
+    auto picture = LoadDib(BuildBitmap(layout), &error);
     ASSERT_TRUE(picture) << c.why << ": " << error;
     ASSERT_EQ(picture->width, 5);
     ASSERT_EQ(picture->height, 3);
-    for (size_t i = 0; i < 15; ++i) EXPECT_EQ(picture->pixels[i], spec.palette[spec.pixels[i]]) << c.why << " " << i;
+    for (size_t i = 0; i < 15; ++i) EXPECT_EQ(picture->pixels[i], layout.palette[layout.pixels[i]]) << c.why << " " << i;
   }
 }
 
 TEST(LoadDib, AnIndexPastAShortPaletteReadsBlack) {
-  BitmapSpec spec{5, 3, 4, {kRed, kGreen}, false, true, 0, FiveByThree()};
-  auto picture = LoadDib(BuildBitmap(spec));
+  BitmapSpec layout{5, 3, 4, {kRed, kGreen}, false, true, 0, FiveByThree()};
+  auto picture = LoadDib(BuildBitmap(layout));
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->pixels[2], RgbColour(0, 0, 0));
   EXPECT_EQ(picture->pixels[1], kGreen);
@@ -130,8 +130,8 @@ TEST(LoadDib, DamagedBitmapsAreRefusedOrReadWithinTheirBytes) {
   // Every cut of a good bitmap, then header and palette bytes overwritten at
   // random: each is refused or read without touching a byte past its end
   // (AddressSanitizer watches the exact-size copies).
-  const BitmapSpec spec{5, 3, 4, {kRed, kGreen, kBlue}, false, true, 0, FiveByThree()};
-  const std::vector<uint8_t> good = BuildBitmap(spec);
+  const BitmapSpec layout{5, 3, 4, {kRed, kGreen, kBlue}, false, true, 0, FiveByThree()};
+  const std::vector<uint8_t> good = BuildBitmap(layout);
   for (size_t cut = 0; cut < good.size(); ++cut) {
     const std::vector<uint8_t> bytes(good.begin(), good.begin() + long(cut));
     EXPECT_FALSE(LoadDib(bytes)) << "cut at " << cut;

@@ -539,9 +539,9 @@ def main():
     ap.add_argument('name')
     ap.add_argument('-o')
     args = ap.parse_args()
-    spec = importlib.util.spec_from_file_location('songs', args.songs)
-    mod = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(mod)
+    loader_info = importlib.util.spec_from_file_location('songs', args.songs)
+    mod = importlib.util.module_from_spec(loader_info)
+    loader_info.loader.exec_module(mod)
     S = mod.SONGS[args.name]
     a, b = S['meter']
     style = S['style']
