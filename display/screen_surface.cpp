@@ -79,3 +79,12 @@ void BlitPictureToWindow(PlatformWindow* window, int32_t x, int32_t y, const Rec
 }
 
 void PaintScreen(PlatformWindow* window, const Rect& invalid) { BlitSurfaceToWindow(window, invalid); }
+
+void PrepareScreen(PlatformWindow* window) {
+  const Rect whole{0, 0, kSurfaceWidth, kSurfaceHeight};
+  CreateScreenSurface(window);
+  LoadPicture("PICTURE00", 0);
+  BlitPictureToSurface(window, 0, 0, whole, 0);
+  InvalidateWindowRect(window, whole);
+  UpdateWindow(window);
+}

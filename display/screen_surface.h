@@ -40,3 +40,8 @@ void BlitPictureToSurface(PlatformWindow* window, int32_t x, int32_t y, const Re
 void BlitPictureToWindow(PlatformWindow* window, int32_t x, int32_t y, const Rect& rect, int slot);
 // The paint message's handler: the invalid rectangle from the surface.
 void PaintScreen(PlatformWindow* window, const Rect& invalid);
+
+// Start-up's first picture: creates the surface, loads "PICTURE00" into slot
+// 0, copies it whole onto the surface and repaints the window through its
+// paint handler. Window thread, at start-up.
+void PrepareScreen(PlatformWindow* window);

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr Rect kWholeClient{0, 0, kClientWidth, kClientHeight};
-
 void Paint(PlatformWindow* window, const Rect& invalid) {
   SendWindowMessage(window, WM_PAINT, 0, reinterpret_cast<intptr_t>(&invalid));
 }
@@ -78,11 +76,7 @@ PlatformWindow* StartPlinkat(const char* instance_name) {
   const EditionProfile& edition = CurrentEdition();
   if (!AcquireSingleInstance(instance_name)) return nullptr;
   PlatformWindow* window = CreateMainWindow(edition);
-  CreateScreenSurface(window);
-  LoadPicture("PICTURE00", 0);
-  BlitPictureToSurface(window, 0, 0, kWholeClient, 0);
-  InvalidateWindowRect(window, kWholeClient);
-  UpdateWindow(window);
+  PrepareScreen(window);
   // The engine's calls up into the shell and the display.
   JoinEngineToSoundDevice();
   engine_hooks.PlayNextSong = &PlayNextSong;

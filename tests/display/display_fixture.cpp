@@ -13,10 +13,7 @@ void DisplayFixture::StartDisplay(const char* edition) {
   UseResourceTable(EditionResources(edition));
   window_ = CreatePlatformWindow(kClientWidth, kClientHeight);
   SetWindowPaintHandler(window_, &PaintScreen);
-  CreateScreenSurface(window_);
-  LoadPicture("PICTURE00", 0);
-  BlitPictureToSurface(window_, 0, 0, {0, 0, kSurfaceWidth, kSurfaceHeight}, 0);
-  BlitSurfaceToWindow(window_, {0, 0, kSurfaceWidth, kSurfaceHeight});
+  PrepareScreen(window_);
   CreateTitleFont(16);
   main_window.store(window_);
   app_active.store(1);

@@ -113,10 +113,7 @@ PlatformWindow* ShowWindow(const ZvoOptions& options) {
   PlatformWindow* window = CreatePlatformWindow(kClientWidth, kClientHeight);
   SetWindowPaintHandler(window, &PaintScreen);
   StartHeadlessView(window);
-  CreateScreenSurface(window);
-  LoadPicture("PICTURE00", 0);
-  BlitPictureToSurface(window, 0, 0, {0, 0, kSurfaceWidth, kSurfaceHeight}, 0);
-  BlitSurfaceToWindow(window, {0, 0, kSurfaceWidth, kSurfaceHeight});
+  PrepareScreen(window);
   CreateTitleFont(16);
   main_window.store(window);
   app_active.store(1);
