@@ -43,6 +43,23 @@ bool FindLocked(PlatformMenu* menu, uint16_t id, PlatformMenu** owner, size_t* i
   return false;
 }
 
+// Finds the item `id` below `menu` and runs `change(owner, index)` on it under
+// the lock, then tells the views; `missing` when there is no such item.
+template <typename Change>
+int ChangeByCommand(PlatformMenu* menu, uint16_t id, int missing, Change change) {
+  if (!menu) return missing;
+  int result;
+  {
+    std::lock_guard lock(menu_lock);
+    PlatformMenu* owner;
+    size_t index;
+    if (!FindLocked(menu, id, &owner, &index)) return missing;
+    result = change(*owner, index);
+  }
+  Changed();
+  return result;
+}
+
 MenuItem Command(uint16_t id, const char* text) {
   MenuItem item;
   item.id = id;
@@ -145,46 +162,28 @@ int AppendMenuItem(PlatformMenu* menu, uint16_t id, const char* text) {
 }
 
 int InsertMenuItem(PlatformMenu* menu, uint16_t before_id, uint16_t id, const char* text) {
-  if (!menu) return 0;
-  {
-    std::lock_guard lock(menu_lock);
-    PlatformMenu* owner;
-    size_t index;
-    if (!FindLocked(menu, before_id, &owner, &index)) return 0;
-    owner->items.insert(owner->items.begin() + std::ptrdiff_t(index), Command(id, text));
-  }
-  Changed();
-  return 1;
+  return ChangeByCommand(menu, before_id, 0, [&](PlatformMenu& owner, size_t index) {
+    owner.items.insert(owner.items.begin() + std::ptrdiff_t(index), Command(id, text));
+    return 1;
+  });
 }
 
 int ModifyMenuItem(PlatformMenu* menu, uint16_t id, uint16_t new_id, const char* text) {
-  if (!menu) return 0;
-  {
-    std::lock_guard lock(menu_lock);
-    PlatformMenu* owner;
-    size_t index;
-    if (!FindLocked(menu, id, &owner, &index)) return 0;
-    MenuItem& item = owner->items[index];
-    if (owner->default_id == item.id) owner->default_id = new_id;
+  return ChangeByCommand(menu, id, 0, [&](PlatformMenu& owner, size_t index) {
+    MenuItem& item = owner.items[index];
+    if (owner.default_id == item.id) owner.default_id = new_id;
     item.id = new_id;
     item.text = text ? text : "";
-  }
-  Changed();
-  return 1;
+    return 1;
+  });
 }
 
 int RemoveMenuItem(PlatformMenu* menu, uint16_t id) {
-  if (!menu) return 0;
-  {
-    std::lock_guard lock(menu_lock);
-    PlatformMenu* owner;
-    size_t index;
-    if (!FindLocked(menu, id, &owner, &index)) return 0;
-    if (owner->default_id == id) owner->default_id = -1;
-    owner->items.erase(owner->items.begin() + std::ptrdiff_t(index));
-  }
-  Changed();
-  return 1;
+  return ChangeByCommand(menu, id, 0, [&](PlatformMenu& owner, size_t index) {
+    if (owner.default_id == id) owner.default_id = -1;
+    owner.items.erase(owner.items.begin() + std::ptrdiff_t(index));
+    return 1;
+  });
 }
 
 int SetMenuDefaultItem(PlatformMenu* menu, int32_t id) {
@@ -204,18 +203,11 @@ int SetMenuDefaultItem(PlatformMenu* menu, int32_t id) {
 }
 
 int CheckMenuItem(PlatformMenu* menu, uint16_t id, bool checked) {
-  if (!menu) return -1;
-  int previous;
-  {
-    std::lock_guard lock(menu_lock);
-    PlatformMenu* owner;
-    size_t index;
-    if (!FindLocked(menu, id, &owner, &index)) return -1;
-    previous = owner->items[index].checked ? 1 : 0;
-    owner->items[index].checked = checked;
-  }
-  Changed();
-  return previous;
+  return ChangeByCommand(menu, id, -1, [&](PlatformMenu& owner, size_t index) {
+    const int previous = owner.items[index].checked ? 1 : 0;
+    owner.items[index].checked = checked;
+    return previous;
+  });
 }
 
 int GetMenuItemState(const PlatformMenu* menu, uint16_t id) {
