@@ -4,13 +4,15 @@
 #include <QImageReader>
 #include <algorithm>
 
+#include "platform/icon_file.h"
 #include "platform/resources.h"
 
-QIcon EditionIcon() {
+namespace {
+
+// Qt's own reader: for an icon ours refuses (say, PNG-compressed entries).
+QIcon ReadWithQt(std::span<const uint8_t> bytes) {
   QIcon icon;
-  const auto bytes = FindResource("0", "ICON");
-  if (!bytes) return icon;
-  QByteArray data(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()));
+  QByteArray data(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, "ico");
@@ -21,4 +23,25 @@ QIcon EditionIcon() {
     if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
   }
   return icon;
+}
+
+}  // namespace
+
+QImage IconFileImage(std::span<const uint8_t> bytes) {
+  IconImage decoded;
+  if (!DecodeIconFile(bytes, &decoded)) return {};
+  QImage image(decoded.width, decoded.height, QImage::Format_ARGB32);
+  for (int32_t y = 0; y < decoded.height; ++y)
+    std::copy_n(&decoded.argb[size_t(y) * size_t(decoded.width)], decoded.width,
+                reinterpret_cast<QRgb*>(image.scanLine(y)));
+  return image;
+}
+
+QIcon EditionIcon() {
+  const auto bytes = FindResource("0", "ICON");
+  if (!bytes) return {};
+  // Our own reader first: Qt's loads every image-format plugin on first use.
+  const QImage image = IconFileImage(*bytes);
+  if (!image.isNull()) return QIcon(QPixmap::fromImage(image));
+  return ReadWithQt(*bytes);
 }

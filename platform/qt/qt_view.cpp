@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <sys/resource.h>
 #include <mutex>
 
 #include "platform/clock_link.h"
@@ -45,8 +46,18 @@ class QtClientArea : public QWidget {
     timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
     first_paint_ns = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-    if (std::getenv("PLINKAT_REPORT_FIRST_PAINT"))
-      std::fprintf(stderr, "plinkat: first paint at %lld ns\n", static_cast<long long>(first_paint_ns));
+    if (!std::getenv("PLINKAT_REPORT_FIRST_PAINT")) return;
+    // The processor time spent until now too: on a loaded machine the wall
+    // clock says more about the other programs than about this one.
+    rusage used{};
+    getrusage(RUSAGE_SELF, &used);
+    const long cpu_ms = (used.ru_utime.tv_sec + used.ru_stime.tv_sec) * 1000 +
+                        (used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1000;
+    timespec window_thread{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &window_thread);
+    std::fprintf(stderr, "plinkat: first paint at %lld ns, cpu %ld ms, window thread %ld ms\n",
+                 static_cast<long long>(first_paint_ns), cpu_ms,
+                 long(window_thread.tv_sec) * 1000 + window_thread.tv_nsec / 1000000);
   }
   const QImage* shown_;
 };

@@ -5,13 +5,18 @@
 #include <gmock/gmock.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImageReader>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <memory>
 
+#include "editions/edition_profile.h"
+#include "editions/edition_resources.h"
 #include "engine/engine.h"
 #include "platform/message_loop.h"
+#include "platform/qt/qt_icon.h"
 #include "platform/qt/qt_view.h"
 #include "platform/window.h"
 #include "shell/command_ids.h"
@@ -181,6 +186,36 @@ TEST_F(QtViewTest, ClosingTheWindowAsksTheProcedureWhichQuits) {
   int32_t code = -1;
   EXPECT_TRUE(QuitRequested(&code));
   EXPECT_EQ(code, 0);
+}
+
+// The window icon comes from our own reader (Qt's loads every image plugin):
+// for every edition it must give what Qt's own icon reader gives.
+TEST(QtIconTest, OurReaderGivesQtsPixelsForEveryEditionsIcon) {
+  for (const EditionProfile* profile : AllEditionProfiles()) {
+    SCOPED_TRACE(profile->edition_name);
+    const ResourceTable table = EditionResources(profile->edition_name);
+    const ResourceEntry* icon = nullptr;
+    for (size_t i = 0; i < table.count; ++i)
+      if (std::string_view(table.entries[i].type) == "ICON") icon = &table.entries[i];
+    ASSERT_NE(icon, nullptr);
+    const QImage ours = IconFileImage({icon->bytes, icon->size});
+    QByteArray data(reinterpret_cast<const char*>(icon->bytes), qsizetype(icon->size));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    const QImage theirs = QImageReader(&buffer, "ico").read().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(ours.isNull());
+    ASSERT_EQ(ours.size(), theirs.size());
+    int different = 0, transparent = 0;
+    for (int y = 0; y < ours.height(); ++y)
+      for (int x = 0; x < ours.width(); ++x) {
+        const QRgb a = ours.pixel(x, y), b = theirs.pixel(x, y);
+        transparent += qAlpha(a) == 0;
+        // A transparent pixel's colour is never seen.
+        different += qAlpha(a) != qAlpha(b) || (qAlpha(a) != 0 && a != b);
+      }
+    EXPECT_EQ(different, 0);
+    EXPECT_GT(transparent, 0);  // the mask was read
+  }
 }
 
 }  // namespace
