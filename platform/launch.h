@@ -14,3 +14,8 @@ int LaunchProgram(const char* absolute_path);
 int StartVolumeControl();
 // Test seam: the candidates StartVolumeControl tries; an empty list restores the default.
 void SetVolumeControlCandidates(std::initializer_list<const char*> paths);
+
+// Sets the variable `name`, which the environment does not set, for this
+// program only: programs started by LaunchProgram get the environment without
+// it. Thread contract: at start-up, before any other thread runs (setenv).
+void SetOwnEnvironment(const char* name, const char* value);

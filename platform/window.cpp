@@ -1,5 +1,6 @@
 #include "platform/window.h"
 
+#include <atomic>
 #include <algorithm>
 #include <cassert>
 #include <memory>
@@ -29,9 +30,12 @@ struct PlatformWindow {
   void* state_context = nullptr;
   std::atomic<WindowProcedure> procedure{nullptr};
   WindowPlacement placement;
+  std::atomic<bool> shown{false};
 };
 
 namespace {
+
+std::atomic<const WindowPresenter*> presenter{nullptr};  // any thread reads it
 
 // Marks a change for the view; the client lock is held.
 void NoteChangeLocked(PlatformWindow* w, const Rect& changed, uint64_t due) {
@@ -144,7 +148,19 @@ void UpdateWindow(PlatformWindow* window) {
     window->invalid = {};
   }
   if (paint && !invalid.Empty()) paint(window, invalid);
+  const WindowPresenter* p = presenter.load();
+  if (p && p->painted && window->shown && !invalid.Empty()) p->painted(window);
 }
+
+void SetWindowPresenter(const WindowPresenter* p) { presenter = p; }
+
+void ShowWindow(PlatformWindow* window) {
+  if (window->shown.exchange(true)) return;
+  const WindowPresenter* p = presenter.load();
+  if (p && p->show) p->show(window);
+}
+
+bool IsWindowShown(const PlatformWindow* window) { return window->shown; }
 
 namespace {
 

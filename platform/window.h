@@ -71,6 +71,22 @@ void InvalidateWindowRect(PlatformWindow* window, Rect rect);
 // the paint handler; nothing when none is pending.
 void UpdateWindow(PlatformWindow* window);
 
+// Showing the window. A desktop installs a presenter: `show` makes the view
+// visible; `painted`, after UpdateWindow has painted, shows the picture before
+// UpdateWindow returns, as a real window's first paint does. Both run on the
+// thread that shows or updates; a presenter that can present only on its own
+// thread ignores the others (its change listener covers them) and never waits
+// for another thread. Without one (tests, tools) showing only sets the flag.
+struct WindowPresenter {
+  void (*show)(PlatformWindow* window) = nullptr;
+  void (*painted)(PlatformWindow* window) = nullptr;
+};
+// Installs the presenter for every window; null removes it. Window thread.
+void SetWindowPresenter(const WindowPresenter* presenter);
+// Makes the window visible (start-up does it once, before the first paint).
+void ShowWindow(PlatformWindow* window);
+bool IsWindowShown(const PlatformWindow* window);
+
 // The window title, Shift-JIS. Views are told through the state listener.
 void SetWindowTitle(PlatformWindow* window, const char* title);
 // Copies the title into `buffer` (at most size - 1 bytes, then a NUL); its length.

@@ -76,7 +76,8 @@ PlatformWindow* StartPlinkat(const char* instance_name) {
   const EditionProfile& edition = CurrentEdition();
   if (!AcquireSingleInstance(instance_name)) return nullptr;
   PlatformWindow* window = CreateMainWindow(edition);
-  PrepareScreen(window);
+  ShowWindow(window);
+  PrepareScreen(window);  // its update shows the picture before the sound starts
   // The engine's calls up into the shell and the display.
   JoinEngineToSoundDevice();
   engine_hooks.PlayNextSong = &PlayNextSong;

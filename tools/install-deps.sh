@@ -10,7 +10,7 @@ set -eu
 # desktop window; xvfb, xdotool, x11-utils and a Japanese font let the
 # end-to-end test run the real program on a virtual screen.
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
-          sox imagemagick clang libclang-rt-14-dev unifont qt6-base-dev
+          sox imagemagick clang libclang-rt-14-dev unifont qt6-base-dev libfontconfig-dev
           xvfb xdotool x11-utils fonts-ipafont-gothic)
 missing=()
 if command -v dpkg-query > /dev/null; then

@@ -3,16 +3,21 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QThread>
 #include <QSocketNotifier>
+#include <fontconfig/fontconfig.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
+#include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/desktop.h"
+#include "platform/launch.h"
 #include "platform/message_box.h"
 #include "platform/message_loop.h"
 #include "platform/qt/qt_view.h"
@@ -27,13 +32,14 @@ std::unique_ptr<QApplication> app;
 // The signal handler's only work is a byte into this pipe.
 int signal_pipe[2] = {-1, -1};
 std::unique_ptr<QSocketNotifier> signal_notifier;
-QtWindowView* shown_view = nullptr;
+// The one view, made when start-up shows the window; GUI thread only.
+std::unique_ptr<QtWindowView> shown_view;
 
 QString Utf8(const char* sjis) { return QString::fromStdString(ShiftJisToUtf8(sjis)); }
 
 void ShowQtMessageBox(const char* text, const char* caption) {
   // Modal to the window; the timer thread never waits for it, so playback goes on.
-  QMessageBox box(QMessageBox::NoIcon, Utf8(caption), Utf8(text), QMessageBox::Ok, shown_view);
+  QMessageBox box(QMessageBox::NoIcon, Utf8(caption), Utf8(text), QMessageBox::Ok, shown_view.get());
   box.exec();
 }
 
@@ -66,6 +72,51 @@ void EndLoopOnQuit(void*, int32_t exit_code) {
   QMetaObject::invokeMethod(qApp, [exit_code] { QCoreApplication::exit(exit_code); }, Qt::QueuedConnection);
 }
 
+// Without a session bus (a bare X server, a test machine) the toolkit's bus
+// library would start a bus daemon for us through dbus-launch: some 40 ms of
+// processor time at every start, and a daemon left running after we end. A
+// desktop session has its bus in the environment or at $XDG_RUNTIME_DIR/bus.
+void NoBusDaemonOfOurOwn() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address && *address) return;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && *runtime && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0) return;
+  SetOwnEnvironment("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
+
+// Reading the font configuration costs a start some 30 ms. A second thread
+// reads it while Qt connects to the display and the program starts up; the
+// view waits for it before its first widget asks for a font.
+std::thread font_warm_up;
+
+void WarmUpFonts() {
+  font_warm_up = std::thread([] { FcInit(); });
+}
+
+void FontsWarm() {
+  if (font_warm_up.joinable()) font_warm_up.join();
+}
+
+// Start-up shows the window before it paints the picture and opens the
+// sound device, so the picture is on screen while the rest starts.
+void ShowView(PlatformWindow* window) {
+  FontsWarm();
+  if (!shown_view) shown_view = std::make_unique<QtWindowView>(window);
+  shown_view->show();
+}
+
+// A first paint on screen takes a map and an expose from the display
+// server: a few ms on a desktop. Later updates are the listener's.
+constexpr int kFirstPaintWaitMs = 300;
+
+void PresentPainted(PlatformWindow* window) {
+  if (!shown_view || QThread::currentThread() != shown_view->thread()) return;
+  (void)window;
+  shown_view->PresentPainted(kFirstPaintWaitMs);
+}
+
+const WindowPresenter kQtPresenter{.show = &ShowView, .painted = &PresentPainted};
+
 bool HaveDisplay() {
   for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
     if (const char* value = std::getenv(name); value && *value) return true;
@@ -79,6 +130,8 @@ int OpenDesktop(int* argc, char** argv) {
     std::fputs("plinkat: no display to open a window on (DISPLAY is not set)\n", stderr);
     return 0;
   }
+  NoBusDaemonOfOurOwn();  // before any thread starts: it sets the environment
+  WarmUpFonts();
   // Whole device pixels only, so the 320 x 240 picture scales without blur.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
   app_argc = *argc;
@@ -88,20 +141,20 @@ int OpenDesktop(int* argc, char** argv) {
   if (QScreen* screen = QGuiApplication::primaryScreen())
     SetScreenSize(screen->geometry().width(), screen->geometry().height());
   SetMessageBoxHandler(&ShowQtMessageBox);
+  SetWindowPresenter(&kQtPresenter);
   QuitOnSignals();
   return 1;
 }
 
 int RunDesktop(PlatformWindow* window) {
-  QtWindowView view(window);
-  shown_view = &view;
+  if (!IsWindowShown(window)) ShowWindow(window);
+  QtWindowView& view = *shown_view;
   const auto activation = QObject::connect(app.get(), &QGuiApplication::applicationStateChanged, &view,
                                            [window](Qt::ApplicationState state) {
                                              SendWindowMessage(window, WM_ACTIVATEAPP,
                                                                state == Qt::ApplicationActive, 0);
                                            });
   SendWindowMessage(window, WM_ACTIVATEAPP, QGuiApplication::applicationState() == Qt::ApplicationActive, 0);
-  view.show();
   SetQuitListener(&EndLoopOnQuit, nullptr);
   int32_t code = 0;
   if (!QuitRequested(&code)) {
@@ -110,11 +163,14 @@ int RunDesktop(PlatformWindow* window) {
   }
   SetQuitListener(nullptr, nullptr);
   QObject::disconnect(activation);
-  shown_view = nullptr;
+  shown_view.reset();
   return code;
 }
 
 void CloseDesktop() {
+  FontsWarm();
+  SetWindowPresenter(nullptr);
+  shown_view.reset();
   SetMessageBoxHandler(nullptr);
   signal_notifier.reset();
   app.reset();

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_view.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QPaintEvent>
@@ -31,13 +32,17 @@ class QtClientArea : public QWidget {
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
   qint64 first_paint_ns = 0;   // wall clock, ns since the epoch
+  QEventLoop* first_paint_wait = nullptr;  // ended by the first paint
 
  protected:
   void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(event->rect(), *shown_, event->rect());
-    if (!first_paint_ns) NoteFirstPaint();
+    if (!first_paint_ns) {
+      NoteFirstPaint();
+      if (first_paint_wait) first_paint_wait->quit();
+    }
   }
 
  private:
@@ -181,6 +186,16 @@ void QtWindowView::TakePixels() {
   } else if (!due_timer_.isActive()) {
     due_timer_.start(int((due_.front().due_ns - NowNs() + 999999) / 1000000));
   }
+}
+
+void QtWindowView::PresentPainted(int wait_ms) {
+  TakePixels();
+  if (client_->first_paint_ns || !isVisible()) return;
+  QEventLoop wait;
+  client_->first_paint_wait = &wait;
+  QTimer::singleShot(wait_ms, &wait, &QEventLoop::quit);
+  wait.exec();
+  client_->first_paint_wait = nullptr;
 }
 
 void QtWindowView::PresentDueFrames() {

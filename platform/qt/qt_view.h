@@ -31,6 +31,11 @@ class QtWindowView : public QMainWindow {
   // The picture as shown now (for tests). GUI thread.
   const QImage& ShownPicture() const { return shown_; }
 
+  // Shows what the model painted now and, the first time, waits until the
+  // window system has let the picture be painted on screen (at most
+  // `wait_ms`), as a real window's first update does. GUI thread.
+  void PresentPainted(int wait_ms);
+
   // Queued by the model's listeners; GUI thread.
   void TakePixels();
   void ShowTitle();

@@ -52,7 +52,7 @@ pids+=("$pid")
 wait_for 10 xdotool search --onlyvisible --pid "$pid" || fail "no window"
 wid=$(xdotool search --onlyvisible --pid "$pid" | head -1)
 wait_for 5 grep -q "first paint" "$out/stderr" || fail "the window was never painted"
-paint_ns=$(sed -n 's/^plinkat: first paint at \([0-9]*\) ns$/\1/p' "$out/stderr")
+paint_ns=$(sed -n 's/^plinkat: first paint at \([0-9]*\) ns.*$/\1/p' "$out/stderr")
 base=$(title_of "$wid")
 base=${base%%\[*}
 title_is "${base}[停止中]" || fail "title at start: $(title_of "$wid")"
