@@ -11,6 +11,7 @@
 #include "platform/text.h"
 #include "shell/commands.h"
 #include "shell/song_menus.h"
+#include "sound/sound_output.h"
 #include "tests/shell/shell_fixture.h"
 
 using ::testing::ElementsAre;
@@ -135,6 +136,44 @@ TEST_F(CommandsTest, QuitAndCloseBothEndTheLoopWithCodeZero) {
   SendWindowMessage(window, WM_CLOSE, 0, 0);
   ASSERT_TRUE(QuitRequested(&code));
   EXPECT_EQ(code, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Start-up as a desktop presents it: shown first, then the picture painted
+// and on screen, and only then the sound device (a presenter records when).
+struct PresenterLog {
+  bool shown = false, painted_after_show = false, sound_open_at_paint = true;
+  int paints = 0;
+  Colour centre_at_paint = 0;
+};
+PresenterLog presenter_log;
+
+void RecordShow(PlatformWindow*) { presenter_log.shown = true; }
+void RecordPainted(PlatformWindow* window) {
+  PresenterLog& log = presenter_log;
+  log.painted_after_show = log.shown;
+  log.sound_open_at_paint = CurrentSoundDevice() != nullptr;
+  const Surface& client = WindowClientPixels(window);
+  std::lock_guard hold(client.lock);
+  log.centre_at_paint = client.pixels[120 * kClientWidth + 160];
+  ++log.paints;
+}
+const WindowPresenter kRecordingPresenter{.show = &RecordShow, .painted = &RecordPainted};
+
+TEST_F(CommandsTest, StartUpShowsTheWindowAndItsPictureBeforeTheSoundOpens) {
+  presenter_log = {};
+  SetWindowPresenter(&kRecordingPresenter);
+  Start("2004-12-14");
+  SetWindowPresenter(nullptr);
+  EXPECT_TRUE(IsWindowShown(window));
+  EXPECT_TRUE(presenter_log.painted_after_show);
+  EXPECT_EQ(presenter_log.paints, 1);
+  EXPECT_FALSE(presenter_log.sound_open_at_paint);
+  EXPECT_NE(CurrentSoundDevice(), nullptr);
+  EXPECT_NE(presenter_log.centre_at_paint, kWindowGrey) << "the picture was on the window when it was presented";
 }
 
 }  // namespace
