@@ -8,6 +8,8 @@
 #include <sched.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -91,6 +93,17 @@ void RaisePriority() {
   pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
 }
 
+// For measurements (PLINKAT_REPORT_TIMES=1): when a timer's first tick runs,
+// so a click's way to the sound can be split into the song's first step and
+// what follows it.
+void ReportFirstTick() {
+  static const bool report = std::getenv("PLINKAT_REPORT_TIMES") != nullptr;
+  if (!report) return;
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  std::fprintf(stderr, "plinkat: first tick at %lld ns\n",
+               static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+}
+
 void RunTimer(std::shared_ptr<Timer> t) {
   if (t->synced) RaisePriority();
   const Clock::time_point start = t->start;
@@ -101,6 +114,7 @@ void RunTimer(std::shared_ptr<Timer> t) {
   for (uint64_t k = 1;; ++k) {
     uint64_t stamp;
     if (!WaitForTick(*t, start, k, &stamp)) return;
+    if (k == 1) ReportFirstTick();
     clock_link::TickStampOnThisThread() = stamp;
     t->callback(t->id, t->user);
     clock_link::TickStampOnThisThread() = 0;

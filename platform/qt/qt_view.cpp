@@ -46,12 +46,13 @@ class QtClientArea : public QWidget {
   }
 
  private:
-  // For start-up measurements: PLINKAT_REPORT_FIRST_PAINT=1 prints the moment.
+  // For measurements: PLINKAT_REPORT_TIMES=1 prints the moment (and each
+  // timer's first tick, platform/timer.cpp).
   void NoteFirstPaint() {
     timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
     first_paint_ns = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-    if (!std::getenv("PLINKAT_REPORT_FIRST_PAINT")) return;
+    if (!std::getenv("PLINKAT_REPORT_TIMES")) return;
     // The processor time spent until now too: on a loaded machine the wall
     // clock says more about the other programs than about this one.
     rusage used{};

@@ -30,7 +30,7 @@ wait_for() {
 source "$(dirname "$0")/xvfb.sh"
 start_xvfb "$out"
 export XDG_RUNTIME_DIR="$out/run"
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/audio.raw" PLINKAT_REPORT_FIRST_PAINT=1
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/audio.raw" PLINKAT_REPORT_TIMES=1
 
 title_of() { xprop -id "$1" _NET_WM_NAME | sed -n 's/^.*= "\(.*\)"$/\1/p'; }
 title_is() { [ "$(title_of "$wid")" = "$1" ]; }
@@ -128,7 +128,14 @@ rate=$(( (bytes_after - bytes_before) * 1000000000 / (t_after - t_before) ))
 hz=$(getconf CLK_TCK)
 echo "title: ${base}[演奏中]; second copy ended in $second_ms ms with 0; closed with 0"
 echo "start to first paint: $(( (paint_ns - start_ns) / 1000000 )) ms"
-echo "click to first sound: $(( (onset - click_bytes) * 1000 / rate )) ms (output $rate bytes/s)"
+click_to_sound=$(( (onset - click_bytes) * 1000 / rate ))
+echo "click to first sound: $click_to_sound ms (output $rate bytes/s)"
+# The song's clock ticks first one step after its start; what follows the tick is ours.
+tick_ns=$(sed -n 's/^plinkat: first tick at \([0-9]*\) ns$/\1/p' "$out/stderr" | head -1)
+if [ -n "$tick_ns" ]; then
+  click_to_tick=$(( (tick_ns - click_ns) / 1000000 ))
+  echo "  of which click to the first tick: $click_to_tick ms (the song's first step), first tick to sound: $(( click_to_sound - click_to_tick )) ms"
+fi
 echo "CPU while playing: $(( (ticks_1 - ticks_0) * 10000 / hz / ${CPU_SECONDS:-2} / 100 )).$(( (ticks_1 - ticks_0) * 10000 / hz / ${CPU_SECONDS:-2} % 100 ))% of a core over ${CPU_SECONDS:-2} s"
 echo "resident memory: $(( rss_kb / 1024 )) MB"
 echo "screenshots: $out/*.png"

@@ -14,7 +14,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 run=$(mktemp -d)
 trap 'kill "$pid" 2> /dev/null || true; rm -rf "$run"' EXIT
 chmod 700 "$run"
-XDG_RUNTIME_DIR=$run QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy PLINKAT_REPORT_FIRST_PAINT=1 \
+XDG_RUNTIME_DIR=$run QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy PLINKAT_REPORT_TIMES=1 \
   "$program" 2> "$run/stderr" &
 pid=$!
 for ((i = 0; i < 200; i++)); do
