@@ -1,0 +1,2 @@
+#include "platform/audio_device.h"
+void InstallSystemAudio() {}
