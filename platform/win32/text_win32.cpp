@@ -51,9 +51,11 @@ std::string Utf8ToShiftJis(std::string_view utf8) {
     single.push_back(pair ? L'?' : wide[i]);
     if (pair) ++i;
   }
-  const int out_size = WideCharToMultiByte(kShiftJis, 0, single.data(), int(single.size()), nullptr, 0, "?", nullptr);
+  // No "best fit": a character the code page lacks becomes '?', not a look-alike ('a' for U+00E6).
+  const DWORD flags = WC_NO_BEST_FIT_CHARS;
+  const int out_size = WideCharToMultiByte(kShiftJis, flags, single.data(), int(single.size()), nullptr, 0, "?", nullptr);
   std::string out(size_t(out_size > 0 ? out_size : 0), '\0');
   if (out_size > 0)
-    WideCharToMultiByte(kShiftJis, 0, single.data(), int(single.size()), out.data(), out_size, "?", nullptr);
+    WideCharToMultiByte(kShiftJis, flags, single.data(), int(single.size()), out.data(), out_size, "?", nullptr);
   return out;
 }

@@ -7,7 +7,8 @@
 # and screenshots must show the bare picture before and the title card after.
 # A second copy must end at once with 0; Alt+F4 must end the first with 0.
 # Then `zvo.exe render --all` of two editions must equal the host's zvo byte
-# for byte. Screenshots stay in WIN-BUILD/smoke/.
+# for byte, and text_check.exe must convert texts as the Linux build does.
+# Screenshots stay in WIN-BUILD/smoke/.
 # usage: smoke.sh WIN-BUILD HOST-BUILD
 # Needs wine64 (and wine for /usr/bin/wine), Xvfb, xdotool, x11-utils,
 # ImageMagick, a Japanese font and the ja_JP.UTF-8 locale
@@ -36,7 +37,7 @@ for tool in Xvfb xdotool xdpyinfo import compare; do
   command -v "$tool" > /dev/null || fail "$tool is missing (tools/install-deps.sh)"
 done
 locale -a 2> /dev/null | grep -qi '^ja_JP\.utf-\?8$' || fail "the ja_JP.UTF-8 locale is missing (tools/install-deps.sh windows)"
-for f in "plinkat-$newest.exe" zvo.exe; do [ -f "$win_build/$f" ] || fail "$win_build/$f is missing (make windows)"; done
+for f in "plinkat-$newest.exe" zvo.exe text_check.exe; do [ -f "$win_build/$f" ] || fail "$win_build/$f is missing (make windows)"; done
 [ -x "$host_build/zvo" ] || fail "$host_build/zvo is missing"
 
 rm -rf "$out"
@@ -70,6 +71,8 @@ seconds() { echo "$(( $(date +%s) - $1 )) s"; }
 begun=$(date +%s)
 "$wine" wineboot --init > "$out/wineboot.log" 2>&1 || fail "wine could not make its prefix (see $out/wineboot.log)"
 echo "wine prefix made in $(seconds "$begun")"
+# Text conversion through the code page 932 tables, against the table the Linux build checks too.
+"$wine" "$win_build/text_check.exe" || fail "text conversion under wine"
 begun=$(date +%s)
 
 window_named() { xdotool search --name "^$1\$" 2> /dev/null | head -1; }
