@@ -16,8 +16,10 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           sox imagemagick clang libclang-rt-14-dev unifont qt6-base-dev
           xvfb xdotool x11-utils fonts-ipafont-gothic)
 # wine64 runs the programs; wine brings the /usr/bin/wine wrapper. Without
-# their recommendations (gstreamer, fonts, and more) they take a fraction of the space.
-windows_packages=(g++-mingw-w64-x86-64-posix wine64 wine locales)
+# their recommendations (gstreamer, fonts, and more) they take a fraction of
+# the space; the X libraries its display driver loads are named here instead.
+windows_packages=(g++-mingw-w64-x86-64-posix wine64 wine locales
+                  libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1 libxfixes3)
 want_windows=0
 [ "${1:-}" = windows ] && { want_windows=1; packages+=("${windows_packages[@]}"); }
 

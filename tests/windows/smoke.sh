@@ -95,7 +95,7 @@ import -window root "$out/stopped.png"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 client="320x240+$(( X + (WIDTH - 320) / 2 ))+$(( Y + HEIGHT - 240 ))"
 convert "$out/stopped.png" -crop "$client" +repage "$out/stopped-client.png"
-picture=$host_build/generated/pictures/$newest/PICTURE00.bmp
+picture=$win_build/generated/pictures/$newest/PICTURE00.bmp
 [ -f "$picture" ] || fail "$picture is missing"
 differ=$(compare -metric AE "$out/stopped-client.png" "$picture" null: 2>&1 || true)
 [ "${differ%% *}" = 0 ] || fail "the window does not show the picture ($differ px differ)"
