@@ -4,7 +4,8 @@
 # is focused and Alt, Down, Return choose the first song; the title must
 # become "Plinkat 44khz [演奏中]", the sound captured from wine's DirectSound
 # (through an ALSA file sink, so no sound card is needed) must not be silent,
-# and screenshots must show the bare picture before and the title card after.
+# and screenshots must show the bare picture before, then the title card and
+# the strip moving over the picture.
 # A second copy must end at once with 0; Alt+F4 must end the first with 0.
 # Then `zvo.exe render --all` of two editions must equal the host's zvo byte
 # for byte, and text_check.exe must convert texts as the Linux build does.
@@ -117,6 +118,13 @@ convert "$out/playing.png" -crop "$((WIDTH))x$((HEIGHT))+$X+$Y" +repage "$out/wi
 # The title card: its band at the top of the picture changed.
 card=$(compare -metric AE "$out/stopped-client.png[320x40+0+0]" "$out/playing-client.png[320x40+0+0]" null: 2>&1 || true)
 [ "${card%% *}" -gt 100 ] 2> /dev/null || fail "no title card on the picture ($card px changed at the top)"
+# The strip sweeps while the window is active: the picture moves on.
+sleep 0.7
+import -window root "$out/later.png"
+convert "$out/later.png" -crop "$client" +repage "$out/later-client.png"
+moved=$(compare -metric AE "$out/playing-client.png" "$out/later-client.png" null: 2>&1 || true)
+[ "${moved%% *}" -gt 100 ] 2> /dev/null || fail "the strip does not move ($moved px changed)"
+echo "strip: $moved px changed in 0.7 s"
 # Silence in the sink is zero bytes, whatever format wine chose.
 sound=$(tail -c +$(( click_bytes + 1 )) "$capture" | tr -d '\000' | wc -c)
 [ "$sound" -gt 10000 ] || fail "the captured sound is silent ($sound non-zero bytes since the click)"
