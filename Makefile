@@ -4,7 +4,7 @@ EDITION ?=
 JOBS    ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps run test test-plain test-sanitize test-tsan bench fuzz clean
+.PHONY: all deps run test test-plain test-sanitize test-tsan bench fuzz windows windows-smoke clean
 
 all: deps
 	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -64,5 +64,27 @@ fuzz: all
 bench: all
 	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+# The Windows programs, cross-built with MinGW-w64: build-win/plinkat-<edition>.exe
+# for every edition and build-win/zvo.exe, statically linked. The generators
+# that make the resources run here, so they are built first in the host
+# build WIN_HOST_BUILD (the plain build by default) and imported.
+WIN_HOST_BUILD ?= build
+WIN_GENERATORS := songc make_drums make_waveforms make_menu plinkat_picture plinkat_embed make_catalogue make_font
+
+windows:
+	@bash tools/install-deps.sh windows
+	cmake -S . -B $(WIN_HOST_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(WIN_HOST_BUILD) -j $(JOBS) --target $(WIN_GENERATORS)
+	cmake -S . -B build-win $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
+	      -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+	      -DPLINKAT_HOST_TOOLS=$(abspath $(WIN_HOST_BUILD))/PlinkatHostTools.cmake
+	cmake --build build-win -j $(JOBS)
+
+# The newest Windows program under wine on a virtual screen, and zvo.exe's
+# renders against the host's zvo (tests/windows/smoke.sh).
+windows-smoke: windows
+	cmake --build $(WIN_HOST_BUILD) -j $(JOBS) --target zvo
+	bash tests/windows/smoke.sh build-win $(WIN_HOST_BUILD)
+
 clean:
-	rm -rf build build-asan build-tsan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz build-win

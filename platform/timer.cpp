@@ -4,9 +4,6 @@
 // its buffer operations land there; otherwise they follow the steady clock.
 #include "platform/timer.h"
 
-#include <pthread.h>
-#include <sched.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -85,13 +82,16 @@ bool WaitForTick(Timer& t, Clock::time_point start, uint64_t k, uint64_t* stamp)
   return true;
 }
 
-// Ticks are short and bounded; like the audio thread they should not queue
-// behind other programs' work. Where the system refuses, the thread stays as it is.
-void RaisePriority() {
-  sched_param param{};
-  param.sched_priority = sched_get_priority_min(SCHED_FIFO) + 1;
-  pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
-}
+// The system's fine timer resolution for as long as a timer thread runs, ended as begun.
+struct FineResolution {
+  FineResolution() : begun(timers::BeginFineResolution()) {}
+  ~FineResolution() {
+    if (begun) timers::EndFineResolution();
+  }
+  const bool begun;
+  FineResolution(const FineResolution&) = delete;
+  FineResolution& operator=(const FineResolution&) = delete;
+};
 
 // For measurements (PLINKAT_REPORT_TIMES=1): when a timer's first tick runs,
 // so a click's way to the sound can be split into the song's first step and
@@ -105,7 +105,8 @@ void ReportFirstTick() {
 }
 
 void RunTimer(std::shared_ptr<Timer> t) {
-  if (t->synced) RaisePriority();
+  if (t->synced) timers::RaiseThreadPriority();
+  const FineResolution resolution;
   const Clock::time_point start = t->start;
   {
     std::lock_guard<std::mutex> lock(t->lock);

@@ -46,6 +46,16 @@ void AdvanceTestTimerClock(std::chrono::microseconds by);
 // The test clock's time (it starts at the steady clock's epoch).
 std::chrono::steady_clock::time_point TestTimerClockNow();
 
+// The timer thread's system calls (timer_posix.cpp; win32/timer_win32.cpp).
+// Ticks are short and bounded; like the audio thread they should not queue
+// behind other programs' work: raises the calling thread's priority where the
+// system allows it, else leaves it as it is.
+void RaiseThreadPriority();
+// Asks the system for its finest timer resolution, so a deadline wait wakes
+// within a millisecond; true when begun, and then EndFineResolution ends it.
+bool BeginFineResolution();
+void EndFineResolution();
+
 // Registers a virtual timer; it fires from RenderAudio. Any thread.
 void AddVirtualTimer(std::shared_ptr<Timer> timer);
 // Unregisters a virtual timer (kill). Any thread.

@@ -6,7 +6,7 @@
 
 #include "editions/edition_profile.h"
 #include "platform/desktop.h"
-#include "platform/sdl/sdl_audio.h"
+#include "platform/audio_device.h"
 #include "platform/text.h"
 #include "shell/main_window.h"
 
@@ -43,7 +43,7 @@ int PlinkatMain(const char* edition_name, ResourceTable resources, int argc, cha
   UseResourceTable(resources);
   if (AskedForVersion(argc, argv)) return PrintVersion(*profile, resources);
   if (!OpenDesktop(&argc, argv)) return 1;
-  InstallSdlAudio();
+  InstallSystemAudio();
   PlatformWindow* window = StartPlinkat();
   if (!window) {  // another copy runs: end at once, showing nothing
     CloseDesktop();

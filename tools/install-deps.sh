@@ -3,6 +3,9 @@
 # is missing; with everything installed it asks nothing of the network.
 # Runs as root, or through sudo when not root. Where there is no apt-get it
 # says which packages are missing and stops, instead of failing later.
+# `install-deps.sh windows` adds what `make windows` and its smoke test
+# need: the MinGW-w64 cross compiler (posix threads), wine, and the
+# ja_JP.UTF-8 locale the program's Japanese title is shown in under wine.
 set -eu
 # sox and imagemagick let the tests read the generated samples and pictures
 # with ordinary tools as well as our own readers; clang builds the fuzzers;
@@ -12,6 +15,23 @@ set -eu
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
           sox imagemagick clang libclang-rt-14-dev unifont qt6-base-dev libfontconfig-dev
           xvfb xdotool x11-utils fonts-ipafont-gothic)
+# wine64 runs the programs; wine brings the /usr/bin/wine wrapper. Without
+# their recommendations (gstreamer, fonts, and more) they take a fraction of
+# the space; the X libraries its display driver loads are named here instead.
+windows_packages=(g++-mingw-w64-x86-64-posix wine64 wine locales
+                  libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1 libxfixes3)
+want_windows=0
+[ "${1:-}" = windows ] && { want_windows=1; packages+=("${windows_packages[@]}"); }
+
+# ja_JP.UTF-8, made once (Debian ships the locale sources, not the locale).
+ensure_japanese_locale() {
+  [ $want_windows -eq 1 ] || return 0
+  locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$' && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "making the ja_JP.UTF-8 locale"
+  $sudo localedef -i ja_JP -c -f UTF-8 ja_JP.UTF-8
+}
 missing=()
 if command -v dpkg-query > /dev/null; then
   for p in "${packages[@]}"; do
@@ -26,7 +46,10 @@ else
   fi
   exit 0
 fi
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  ensure_japanese_locale
+  exit 0
+fi
 if ! command -v apt-get > /dev/null; then
   echo "install-deps: missing Debian packages: ${missing[*]} (no apt-get here to install them)" >&2
   exit 1
@@ -39,4 +62,7 @@ fi
 echo "installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq "${missing[@]}"
+extra=()
+[ $want_windows -eq 1 ] && extra=(--no-install-recommends)
+$sudo apt-get install -y -qq "${extra[@]}" "${missing[@]}"
+ensure_japanese_locale

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "platform/audio_device.h"
 #include "platform/audio_output.h"
 
 namespace {
@@ -50,3 +51,5 @@ const AudioDeviceBackend kSdlBackend{Open, Close};
 }  // namespace
 
 void InstallSdlAudio() { InstallAudioDeviceBackend(&kSdlBackend); }
+
+void InstallSystemAudio() { InstallSdlAudio(); }

@@ -17,7 +17,7 @@
 #include "engine/engine_hooks.h"
 #include "platform/audio_output.h"
 #include "platform/resources.h"
-#include "platform/sdl/sdl_audio.h"
+#include "platform/audio_device.h"
 #include "platform/stem_mix.h"
 #include "platform/text.h"
 #include "platform/virtual_clock.h"
@@ -168,7 +168,7 @@ int RunPlay(std::span<char* const> args) {
       if (options.song_resource == catalogue->rows[row].resource_name) song_row = int(row);
   UseVirtualClock(false);
   UseAudioOutput(AudioOutputKind::device);
-  InstallSdlAudio();
+  InstallSystemAudio();
   engine_hooks.PlayNextSong = &EndOfFade;
   std::signal(SIGINT, &OnInterrupt);
   if (!StartZvoSong(options)) return 1;

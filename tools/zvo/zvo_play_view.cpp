@@ -1,7 +1,12 @@
 #include "tools/zvo/zvo_play_view.h"
 
+#ifdef _WIN32
+#include <conio.h>
+#include <io.h>
+#else
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +18,9 @@
 
 namespace {
 
+#ifndef _WIN32
 termios saved_mode{};
+#endif
 bool keyboard_taken = false;
 int lines_drawn = 0;
 
@@ -44,6 +51,17 @@ std::string Line(const char* format, ...) {
 
 }  // namespace
 
+#ifdef _WIN32
+// The console reads single keys without echo by itself (_getch).
+bool TakeKeyboard() {
+  keyboard_taken = _isatty(_fileno(stdin)) != 0;
+  return keyboard_taken;
+}
+
+void RestoreKeyboard() { keyboard_taken = false; }
+
+char ReadKey() { return _kbhit() ? static_cast<char>(_getch()) : '\0'; }
+#else
 bool TakeKeyboard() {
   if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_mode) != 0) return false;
   termios raw = saved_mode;
@@ -66,6 +84,7 @@ char ReadKey() {
   char c = '\0';
   return read(STDIN_FILENO, &c, 1) == 1 ? c : '\0';
 }
+#endif
 
 void DrawPlayerView(const PlayerView& v) {
   std::string frame;
