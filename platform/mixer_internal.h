@@ -18,7 +18,7 @@ constexpr uint32_t kMaxBuffers = 1024;      // live buffers per device
 constexpr uint32_t kQueueCapacity = 8192;   // pending operations per device
 constexpr uint32_t kBlockFrames = 256;      // frames mixed per pass
 constexpr uint32_t kMinLoopFrames = 1024;   // short loops are unrolled to at least this
-constexpr uint32_t kGuardFrames = 8;        // copies of the first frames after the end
+constexpr uint32_t kGuardFrames = 16;       // copies of the first frames after the end (a kernel reads 16 ahead)
 constexpr uint32_t kMaxBufferBytes = 1u << 28;
 
 // Immutable float frames: the buffer repeated to `extended` frames, then
