@@ -204,18 +204,20 @@ TEST(MixerOutput, DefaultFormatIsEightBitStereoAt22050) {
   UseAudioOutput(AudioOutputKind::device);
 }
 
-// Steps each loop must handle: at and around one and two source frames per
-// output frame (where the loops change how they read), the melody's top rate
-// at 44,100 Hz, slow and very fast ones.
-constexpr uint64_t kSteps[] = {1ull << 32,         (1ull << 32) - 1,   (1ull << 32) + 1, 0x16F3A8E00ull,
-                               (2ull << 32) - 1,   2ull << 32,         (2ull << 32) + 1, 0x2DE751C00ull,
-                               0x3A0000001ull,     0x0C0000000ull,     0x91A2B3C4Dull,   0x00001234Full};
+// Steps each loop must handle: at and around one, two and four source frames
+// per output frame (where the loops change how they read), the melody's top
+// rate at 44,100 and 22,050 Hz, slow and very fast ones.
+constexpr uint64_t kSteps[] = {1ull << 32,       (1ull << 32) - 1, (1ull << 32) + 1, 0x16F3A8E00ull,
+                               (2ull << 32) - 1, 2ull << 32,       (2ull << 32) + 1, 0x2DE751C00ull,
+                               0x3A0000001ull,   (4ull << 32) - 1, 4ull << 32,       0x0C0000000ull,
+                               0x91A2B3C4Dull,   0x00001234Full};
+constexpr uint32_t kGuard = 64;  // the frames after a block's end that continue it
 
 // A span of `frames` whose last frame lies in the block's last source frame,
 // so a loop reading past the guard frames reads outside `samples`.
 MixSpan SpanEndingAtBlockEnd(const std::vector<float>& samples, uint32_t channels, uint64_t step,
                              uint32_t frames, float* left, float* right) {
-  const uint64_t last = ((samples.size() / channels - 17) << 32) + 0x89ABCDEFull;  // 16 guard frames after
+  const uint64_t last = ((samples.size() / channels - kGuard - 1) << 32) + 0x89ABCDEFull;
   return MixSpan{samples.data(), last - (frames - 1) * step, step, frames, 0.7f, 0.3f, left, right};
 }
 
@@ -224,12 +226,12 @@ MixSpan SpanEndingAtBlockEnd(const std::vector<float>& samples, uint32_t channel
 // and spans that end mid-pass and at the block's end.
 TEST(MixKernels, EveryLoopMatchesThePortableOne) {
   for (const MixKernelEntry& k : MixKernelsOnThisProcessor()) {
-    std::vector<float> samples(k.channels * (1024 + 16));
+    std::vector<float> samples(k.channels * (1024 + kGuard));
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = std::sin(0.37 * i) * 0.8f;
     const MixKernel portable = FindPortableMixKernel(k.channels);
     for (uint64_t step : kSteps) {
       if (step > k.max_step) continue;
-      for (uint32_t frames : {1u, 7u, 8u, 9u, 63u, 255u}) {
+      for (uint32_t frames : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 63u, 255u}) {
         if ((frames - 1) * step > (1000ull << 32)) continue;  // starts before the block
         std::vector<float> l1(frames, 0.1f), r1(frames, -0.1f), l2 = l1, r2 = r1;
         k.kernel(SpanEndingAtBlockEnd(samples, k.channels, step, frames, l1.data(), r1.data()));
@@ -246,7 +248,7 @@ TEST(MixKernels, EveryLoopMatchesThePortableOne) {
 // The vector loops differ only in how they read the source frames, so they
 // add the same bits: a song renders the same bytes whichever loop a step picks.
 TEST(MixKernels, VectorLoopsAgreeBitForBit) {
-  std::vector<float> samples(1024 + 16);
+  std::vector<float> samples(1024 + kGuard);
   for (size_t i = 0; i < samples.size(); ++i) samples[i] = std::sin(1.91 * i) * 0.9f;
   const std::vector<MixKernelEntry> all = MixKernelsOnThisProcessor();
   const MixKernelEntry* reference = nullptr;  // the loop that takes any step the slow way
@@ -254,10 +256,10 @@ TEST(MixKernels, VectorLoopsAgreeBitForBit) {
     if (std::string(k.name) == "avx2 gather") reference = &k;
   if (reference == nullptr) GTEST_SKIP() << "no vector loops on this processor";
   for (const MixKernelEntry& k : all) {
-    if (k.kernel == reference->kernel || std::string(k.name).rfind("avx2", 0) != 0) continue;
+    if (k.kernel == reference->kernel || std::string(k.name).rfind("portable", 0) == 0) continue;
     for (uint64_t step : kSteps) {
       if (step > k.max_step) continue;
-      for (uint32_t frames : {5u, 8u, 100u}) {
+      for (uint32_t frames : {5u, 8u, 13u, 16u, 100u}) {
         if ((frames - 1) * step > (1000ull << 32)) continue;
         std::vector<float> l1(frames, 0.25f), r1(frames, 0.5f), l2 = l1, r2 = r1;
         k.kernel(SpanEndingAtBlockEnd(samples, 1, step, frames, l1.data(), r1.data()));
