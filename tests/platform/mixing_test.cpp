@@ -103,6 +103,36 @@ TEST_F(MixerTest, UnlockWhilePlayingKeepsThePosition) {
   ReleaseSoundBuffer(b);
 }
 
+// The engine sets every track's volume each tick, mostly to the value it
+// already has. Each call still reaches the listener (the trace prints them)
+// and reads back; a value set again after another one, before any render,
+// is the one heard.
+TEST_F(MixerTest, RepeatedVolumeAndPanAreSeenAndHeard) {
+  SoundBuffer* b = ConstantBuffer(64, 16384);
+  int calls = 0;
+  ListenToSoundBuffers([](const SoundBuffer*, SoundBufferOp, int32_t, void* user) { ++*static_cast<int*>(user); },
+                       &calls);
+  ASSERT_EQ(PlaySoundBuffer(b, 1), 1);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(SetSoundBufferVolume(b, -600), 1);
+    ASSERT_EQ(SetSoundBufferPan(b, 0), 1);
+  }
+  EXPECT_NEAR(Render(32)[20], Expected(-6), 1.0);
+  ASSERT_EQ(SetSoundBufferVolume(b, -600), 1);   // unchanged, nothing pending
+  ASSERT_EQ(SetSoundBufferVolume(b, -1200), 1);
+  ASSERT_EQ(SetSoundBufferVolume(b, -600), 1);   // back, with -1200 still pending
+  ASSERT_EQ(SetSoundBufferPan(b, 2560), 1);
+  ASSERT_EQ(SetSoundBufferPan(b, 0), 1);
+  const std::vector<int16_t> out = Render(32);
+  EXPECT_NEAR(out[20], Expected(-6), 1.0);
+  EXPECT_NEAR(out[21], Expected(-6), 1.0);
+  ListenToSoundBuffers(nullptr, nullptr);
+  EXPECT_EQ(calls, 1 + 6 + 5);
+  EXPECT_EQ(State(b).volume, -600);
+  EXPECT_EQ(State(b).pan, 0);
+  ReleaseSoundBuffer(b);
+}
+
 TEST_F(MixerTest, OutOfRangeValuesAreRefusedAndKeepTheOldOne) {
   SoundBuffer* b = ConstantBuffer(64, 100);
   EXPECT_EQ(SetSoundBufferVolume(b, 1), 0);
