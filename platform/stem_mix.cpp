@@ -178,6 +178,7 @@ int UseStemMixing(SoundDevice* device, bool on, uint32_t max_frames) {
   // Built outside the render lock: the renderer never waits on an allocation.
   std::unique_ptr<mixer::StemMix> made;
   if (on) {
+    Loops();  // chosen here, not on the rendering thread
     made = std::make_unique<mixer::StemMix>();
     made->max_frames = max_frames;
     for (auto& out : made->out) out.resize(static_cast<size_t>(max_frames) * 4);   // widest: 16-bit stereo
