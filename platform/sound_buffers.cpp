@@ -50,6 +50,8 @@ std::unique_ptr<SampleBlock> MakeSampleBlock(const uint8_t* bytes, uint32_t size
   return block;
 }
 
+namespace {
+
 // 10^(h / 2000) for every h from silence to full, built once: a tick sets
 // sixteen volumes, and a pow each took more time than the queue did.
 const std::array<double, 1 - kVolumeSilent>& DecibelGains() {
@@ -60,6 +62,8 @@ const std::array<double, 1 - kVolumeSilent>& DecibelGains() {
   }();
   return table;
 }
+
+}  // namespace
 
 void GainsFor(int32_t volume, int32_t pan, float* left, float* right) {
   auto gain = [](int32_t hundredths_db) {
