@@ -1,10 +1,10 @@
-// Offline mixing throughput: 24 voices into 44,100 Hz 16-bit stereo on one
-// thread. 16 short looping melody buffers (8 to 256 frames, 8 to 63 kHz) and
+// Offline mixing throughput: 24 voices into 44,100 Hz 16-bit stereo (or
+// 22,050 Hz 8-bit stereo, most editions' output) on one thread. 16 short looping melody buffers (8 to 256 frames, 8 to 63 kHz) and
 // 8 one-shot drums (0.3 to 1 s at 22,050 Hz) retriggered every 100 ms; every
 // voice gets a new rate, volume and pan every 120 ms.
 //
 //   bench_mixer                       Google Benchmark figures
-//   bench_mixer --render-seconds=N [--portable]   renders N seconds once (for callgrind:
+//   bench_mixer --render-seconds=N [--portable] [--22k]   renders N seconds once (for callgrind:
 //     valgrind --tool=callgrind --toggle-collect='RenderAudio*' bench_mixer --render-seconds=10)
 #include <benchmark/benchmark.h>
 
@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr uint32_t kRate = 44100;
 constexpr uint32_t kChunk = 512;  // frames per pull, as an audio callback would ask
 
 PcmFormat Pcm(uint16_t channels, uint16_t bits, uint32_t rate) {
@@ -45,13 +44,15 @@ struct Scene {
   SoundBuffer* primary;
   std::vector<SoundBuffer*> melody, drums;
   uint32_t ms = 0;
+  uint32_t rate;
   std::vector<int16_t> out = std::vector<int16_t>(kChunk * 2);
 
-  explicit Scene(int voices) {
+  // Output at `rate`: 44,100 Hz is 16-bit, 22,050 Hz 8-bit.
+  Scene(int voices, uint32_t output_rate) : rate(output_rate) {
     UseAudioOutput(AudioOutputKind::pulled);
     device = CreateSoundDevice();
     primary = CreateSoundBuffer(device, BufferDescription{kBufferPrimary, 0, nullptr});
-    SetSoundBufferFormat(primary, Pcm(2, 16, kRate));
+    SetSoundBufferFormat(primary, Pcm(2, rate == 44100 ? 16 : 8, rate));
     const int melody_count = voices * 2 / 3, drum_count = voices - melody_count;
     for (int i = 0; i < melody_count; ++i) {
       std::vector<uint8_t> cycle(8u << (i % 6));
@@ -100,7 +101,7 @@ struct Scene {
   // Renders `ms` milliseconds, stopping at every event.
   void Run(uint32_t span_ms) {
     for (uint32_t end = ms + span_ms; ms < end; ms += 20) {
-      uint32_t frames = kRate / 50;  // 20 ms: both event periods are multiples of it
+      uint32_t frames = rate / 50;  // 20 ms: both event periods are multiples of it
       while (frames > 0) {
         const uint32_t n = std::min(frames, kChunk);
         RenderAudio(out.data(), n);
@@ -113,30 +114,35 @@ struct Scene {
 
 void BM_Mix(benchmark::State& state) {
   UsePortableMixKernelsOnly(state.range(1) != 0);
-  Scene scene(static_cast<int>(state.range(0)));
+  const uint32_t rate = static_cast<uint32_t>(state.range(2));
+  Scene scene(static_cast<int>(state.range(0)), rate);
   for (auto _ : state) scene.Run(1000);
   UsePortableMixKernelsOnly(false);
   state.counters["audio_s_per_cpu_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["voice_samples_per_s"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kRate * state.range(0), benchmark::Counter::kIsRate);
+      static_cast<double>(state.iterations()) * rate * state.range(0), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Mix)->ArgNames({"voices", "portable"})->Args({24, 0})->Args({24, 1})->Args({12, 0})
+BENCHMARK(BM_Mix)->ArgNames({"voices", "portable", "rate"})
+    ->Args({24, 0, 44100})->Args({24, 1, 44100})->Args({12, 0, 44100})->Args({24, 0, 22050})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
+  uint32_t rate = 44100;
+  for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--portable") UsePortableMixKernelsOnly(true);
+    if (std::string(argv[i]) == "--22k") rate = 22050;
+  }
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg.rfind("--render-seconds=", 0) == 0) {
       const int seconds = std::stoi(arg.substr(17));
-      Scene scene(24);
+      Scene scene(24, rate);
       scene.Run(1000u * seconds);
-      std::printf("rendered %d s of 24 voices: %llu voice-samples\n", seconds,
-                  static_cast<unsigned long long>(seconds) * kRate * 24);
+      std::printf("rendered %d s of 24 voices at %u Hz: %llu voice-samples\n", seconds, rate,
+                  static_cast<unsigned long long>(seconds) * rate * 24);
       return 0;
     }
   }

@@ -133,20 +133,35 @@ void ApplyOpLocked(SoundDevice* d, const Op& op) {
 
 namespace {
 
+// The mixing loops of one MixDevice call, by source channels (1 or 2): looked
+// up once per call, not per stretch.
+struct Kernels {
+  MixKernel by_channels[3];
+};
+
 // Mixes `frames` output frames of one voice into the accumulators.
 // Inlined into its callers: called for every voice of every stretch.
-[[gnu::always_inline]] inline void MixOneVoice(MixVoice& v, float* left, float* right, uint32_t frames) {
+[[gnu::always_inline]] inline void MixOneVoice(MixVoice& v, const Kernels& kernels, float* left, float* right,
+                                               uint32_t frames) {
   const uint64_t length = static_cast<uint64_t>(v.block->length) << 32;
   const uint64_t extended = static_cast<uint64_t>(v.block->extended) << 32;
   const bool audible = v.gain_left != 0.0f || v.gain_right != 0.0f;
-  const MixKernel kernel = FindMixKernel(v.block->channels);
+  const MixKernel kernel = kernels.by_channels[v.block->channels];
   uint32_t done = 0;
   while (done < frames && v.playing) {
     // A looping voice runs on to the end of the unrolled block; a voice played
     // once stops at the end of the pass it is in.
-    const uint64_t limit = v.looping ? extended : (v.position / length + 1) * length;
-    const uint64_t until_end = (limit - v.position + v.step - 1) / v.step;
-    const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(frames - done, until_end));
+    // (A voice played once is nearly always in its first pass: no division then.)
+    const uint64_t limit = v.looping            ? extended
+                           : v.position < length ? length
+                                                 : (v.position / length + 1) * length;
+    const uint64_t room = limit - v.position;
+    // Most stretches end before the seam: no division for them (steps are
+    // below 2^43 and stretches at most a block, so the product cannot overflow).
+    const uint64_t rest = frames - done;
+    const uint32_t n = rest * v.step < room
+                           ? static_cast<uint32_t>(rest)
+                           : static_cast<uint32_t>(std::min<uint64_t>(rest, (room + v.step - 1) / v.step));
     if (audible)
       kernel(MixSpan{v.block->samples.data(), v.position, v.step, n, v.gain_left, v.gain_right,
                      left + done, right + done});
@@ -188,7 +203,7 @@ uint64_t FireTicks(SoundDevice* d, uint64_t frame, uint32_t rate) {
 // track's stem (folded into the mix per block). One instance each way, so the
 // plain mix carries no stem test per voice and keeps MixOneVoice inlined.
 template <bool kStems>
-void MixStretchInto(SoundDevice* d, uint32_t offset, uint32_t frames) {
+void MixStretchInto(SoundDevice* d, const Kernels& kernels, uint32_t offset, uint32_t frames) {
   mixer::StemMix* stems = d->stems.get();
   for (uint32_t i = 0; i < d->active_count; ++i) {
     auto& v = d->active[i]->voice;
@@ -200,19 +215,19 @@ void MixStretchInto(SoundDevice* d, uint32_t offset, uint32_t frames) {
       left = stems->left[v.stem];
       right = stems->right[v.stem];
     }
-    MixOneVoice(v, left + offset, right + offset, frames);
+    MixOneVoice(v, kernels, left + offset, right + offset, frames);
   }
 }
 
-void MixStretch(SoundDevice* d, uint32_t offset, uint32_t frames) {
+void MixStretch(SoundDevice* d, const Kernels& kernels, uint32_t offset, uint32_t frames) {
   if (d->stems)
-    MixStretchInto<true>(d, offset, frames);
+    MixStretchInto<true>(d, kernels, offset, frames);
   else
-    MixStretchInto<false>(d, offset, frames);
+    MixStretchInto<false>(d, kernels, offset, frames);
 }
 
 // One block of at most kBlockFrames frames into the accumulators.
-void MixBlock(SoundDevice* d, uint32_t frames, uint32_t rate) {
+void MixBlock(SoundDevice* d, const Kernels& kernels, uint32_t frames, uint32_t rate) {
   std::fill_n(d->left, frames, 0.0f);
   std::fill_n(d->right, frames, 0.0f);
   if (d->stems) mixer::BeginStemBlock(*d->stems);
@@ -225,7 +240,7 @@ void MixBlock(SoundDevice* d, uint32_t frames, uint32_t rate) {
     next = std::min(next, FireTicks(d, frame, rate));
     next = std::min(next, ApplyDueOps(d, frame));
     const uint32_t n = static_cast<uint32_t>(std::clamp<uint64_t>(next - frame, 1, frames - done));
-    MixStretch(d, done, n);
+    MixStretch(d, kernels, done, n);
     done += n;
   }
   if (d->stems) mixer::FoldStems(d, frames);
@@ -257,11 +272,12 @@ PcmFormat MixDevice(SoundDevice* d, void* out, uint32_t frames) {
   PcmFormat format;
   TakeFormat(d, &format);
   const QuantiseKernel quantise = FindQuantiser(format.channels, format.bits_per_sample);
+  const Kernels kernels{{FindMixKernel(1), FindMixKernel(1), FindMixKernel(2)}};
   auto* bytes = static_cast<uint8_t*>(out);
   if (d->stems) d->stems->out_valid = frames <= d->stems->max_frames;
   for (uint32_t done = 0; done < frames;) {
     const uint32_t n = std::min(frames - done, kBlockFrames);
-    MixBlock(d, n, format.samples_per_sec);
+    MixBlock(d, kernels, n, format.samples_per_sec);
     quantise(d->left, d->right, n, bytes + static_cast<size_t>(done) * format.block_align);
     if (d->stems) QuantiseStems(*d->stems, format, quantise, n, static_cast<size_t>(done) * format.block_align);
     done += n;

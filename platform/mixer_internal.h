@@ -18,7 +18,7 @@ constexpr uint32_t kMaxBuffers = 1024;      // live buffers per device
 constexpr uint32_t kQueueCapacity = 8192;   // pending operations per device
 constexpr uint32_t kBlockFrames = 256;      // frames mixed per pass
 constexpr uint32_t kMinLoopFrames = 1024;   // short loops are unrolled to at least this
-constexpr uint32_t kGuardFrames = 8;        // copies of the first frames after the end
+constexpr uint32_t kGuardFrames = 64;       // copies of the first frames after the end (a kernel reads 63 ahead)
 constexpr uint32_t kMaxBufferBytes = 1u << 28;
 
 // Immutable float frames: the buffer repeated to `extended` frames, then
@@ -145,9 +145,10 @@ void GainsFor(int32_t volume, int32_t pan, float* left, float* right);
 // True for a PCM format this mixer takes (1-2 channels, 8/16 bits, 100-200,000 Hz).
 bool IsValidFormat(const PcmFormat& format);
 
-// Stem mixing inside MixDevice: clears the stems used by the last block;
-// adds the block's unmuted stems into the device's accumulators and notes
-// their peaks; quantises every stem into its output at `byte_offset`.
+// Stem mixing inside MixDevice: starts a block (every stem's accumulators
+// hold zeros); adds the block's unmuted stems into the device's accumulators
+// and notes their peaks; quantises every stem into its output at
+// `byte_offset` and clears the accumulators the block used.
 void BeginStemBlock(StemMix& stems);
 void FoldStems(SoundDevice* device, uint32_t frames);
 void QuantiseStems(StemMix& stems, const PcmFormat& format,

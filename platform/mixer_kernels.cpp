@@ -63,21 +63,38 @@ struct Lanes {
   __m256i fraction;
 };
 
-// Interpolated sources of the eight lanes; lanes off `mask` read nothing.
-// With a step of at most one frame the eight frames lie in a window of nine
-// source frames: two loads and two permutes instead of two gathers.
-template <bool kNarrow>
+// How a kernel finds the eight lanes' source frames. With a step of at most
+// one frame the eight frames lie in a window of nine source frames, with a
+// step below two in one of sixteen: loads and permutes (and a blend) then
+// replace the gathers, which cost more than twice as much.
+enum class Reach { one, two, four, any };
+
+// The frames at `offset` (0 to 15) of the sixteen in `lo` and `hi`.
+__attribute__((target("avx2"), always_inline)) inline __m256 Pick16(__m256 lo, __m256 hi, __m256i offset) {
+  const __m256 upper = _mm256_castsi256_ps(_mm256_cmpgt_epi32(offset, _mm256_set1_epi32(7)));
+  return _mm256_blendv_ps(_mm256_permutevar8x32_ps(lo, offset), _mm256_permutevar8x32_ps(hi, offset), upper);
+}
+
+// Interpolated sources of the eight lanes, the first of which is at source
+// frame `first` (kept in a scalar, so loads need not wait for the vector
+// lanes); lanes off `mask` read nothing outside the window (the guard frames
+// cover a window past the block's end).
+template <Reach kReach>
 __attribute__((target("avx2,fma"), always_inline)) inline __m256 Interpolate(const float* samples,
-                                                                            const Lanes& p,
-                                                                            __m256 mask) {
+                                                                            const Lanes& p, __m256 mask,
+                                                                            int first) {
   const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(p.fraction, 8)),
                                  _mm256_set1_ps(kFracScale));
   __m256 a, b;
-  if constexpr (kNarrow) {
-    const int first = _mm256_cvtsi256_si32(p.index);
+  if constexpr (kReach == Reach::one) {
     const __m256i offset = _mm256_sub_epi32(p.index, _mm256_set1_epi32(first));
     a = _mm256_permutevar8x32_ps(_mm256_loadu_ps(samples + first), offset);
     b = _mm256_permutevar8x32_ps(_mm256_loadu_ps(samples + first + 1), offset);
+  } else if constexpr (kReach == Reach::two) {
+    const __m256i offset = _mm256_sub_epi32(p.index, _mm256_set1_epi32(first));  // 0 to 14
+    const __m256 lo = _mm256_loadu_ps(samples + first), hi = _mm256_loadu_ps(samples + first + 8);
+    a = Pick16(lo, hi, offset);
+    b = Pick16(lo, hi, _mm256_add_epi32(offset, _mm256_set1_epi32(1)));
   } else {
     a = _mm256_mask_i32gather_ps(_mm256_setzero_ps(), samples, p.index, mask, 4);
     b = _mm256_mask_i32gather_ps(_mm256_setzero_ps(), samples + 1, p.index, mask, 4);
@@ -96,8 +113,13 @@ __attribute__((target("avx2"), always_inline)) inline void Advance(Lanes& p, __m
   p.fraction = sum;
 }
 
-template <bool kNarrow>
+template <Reach kReach>
 __attribute__((target("avx2,fma"))) void MixMonoAvx2(const MixSpan& s) {
+  // Locals: stores through the accumulators could otherwise alias the span.
+  const float* const samples = s.samples;
+  float* const left = s.left;
+  float* const right = s.right;
+  const uint32_t frames = s.frames;
   alignas(32) int32_t index[8], fraction[8];
   for (int i = 0; i < 8; ++i) {
     const uint64_t position = s.position + i * s.step;
@@ -111,26 +133,30 @@ __attribute__((target("avx2,fma"))) void MixMonoAvx2(const MixSpan& s) {
   const __m256i part = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(step8)));
   const __m256 gl = _mm256_set1_ps(s.gain_left), gr = _mm256_set1_ps(s.gain_right);
   const __m256 all = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+  uint64_t lane0 = s.position;
   uint32_t j = 0;
-  for (; j + 8 <= s.frames; j += 8) {
-    const __m256 v = Interpolate<kNarrow>(s.samples, p, all);
-    _mm256_storeu_ps(s.left + j, _mm256_fmadd_ps(v, gl, _mm256_loadu_ps(s.left + j)));
-    _mm256_storeu_ps(s.right + j, _mm256_fmadd_ps(v, gr, _mm256_loadu_ps(s.right + j)));
+  for (; j + 8 <= frames; j += 8) {
+    const __m256 v = Interpolate<kReach>(samples, p, all, static_cast<int>(lane0 >> 32));
+    _mm256_storeu_ps(left + j, _mm256_fmadd_ps(v, gl, _mm256_loadu_ps(left + j)));
+    _mm256_storeu_ps(right + j, _mm256_fmadd_ps(v, gr, _mm256_loadu_ps(right + j)));
     Advance(p, whole, part);
+    lane0 += step8;
   }
-  if (j == s.frames) return;
-  const __m256i m = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(s.frames - j)),
+  if (j == frames) return;
+  const __m256i m = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(frames - j)),
                                        _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-  const __m256 v = Interpolate<kNarrow>(s.samples, p, _mm256_castsi256_ps(m));
-  _mm256_maskstore_ps(s.left + j, m, _mm256_fmadd_ps(v, gl, _mm256_maskload_ps(s.left + j, m)));
-  _mm256_maskstore_ps(s.right + j, m, _mm256_fmadd_ps(v, gr, _mm256_maskload_ps(s.right + j, m)));
+  const __m256 v = Interpolate<kReach>(samples, p, _mm256_castsi256_ps(m), static_cast<int>(lane0 >> 32));
+  _mm256_maskstore_ps(left + j, m, _mm256_fmadd_ps(v, gl, _mm256_maskload_ps(left + j, m)));
+  _mm256_maskstore_ps(right + j, m, _mm256_fmadd_ps(v, gr, _mm256_maskload_ps(right + j, m)));
 }
 
 void MixMonoAvx2Any(const MixSpan& s) {
   if (s.step <= (1ull << 32))
-    MixMonoAvx2<true>(s);
+    MixMonoAvx2<Reach::one>(s);
+  else if (s.step < (2ull << 32))
+    MixMonoAvx2<Reach::two>(s);
   else
-    MixMonoAvx2<false>(s);
+    MixMonoAvx2<Reach::any>(s);
 }
 
 // Rounds to nearest like lrint, clips through saturating packs, interleaves.
@@ -152,6 +178,202 @@ __attribute__((target("avx2"))) void QuantiseS16StereoAvx2(const float* l, const
     o[2 * j + 1] = ToS16(r[j]);
   }
 }
+
+// Eight frames of 8-bit output: rounded and clipped as ToU8 does, then
+// moved to unsigned. Returns the eight values as 16-bit lanes' low halves.
+__attribute__((target("avx2"), always_inline)) inline __m256i RoundU8(__m256 x) {
+  const __m256 y = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(x, _mm256_set1_ps(128.0f)),
+                                               _mm256_set1_ps(-128.0f)), _mm256_set1_ps(127.0f));
+  return _mm256_add_epi32(_mm256_cvtps_epi32(y), _mm256_set1_epi32(128));
+}
+
+__attribute__((target("avx2"))) void QuantiseU8StereoAvx2(const float* l, const float* r, uint32_t frames,
+                                                          void* out) {
+  auto* o = static_cast<uint8_t*>(out);
+  uint32_t j = 0;
+  for (; j + 8 <= frames; j += 8) {
+    const __m256i il = RoundU8(_mm256_loadu_ps(l + j)), ir = RoundU8(_mm256_loadu_ps(r + j));
+    // l0 r0 .. l7 r7 as 16-bit lanes (0 to 255), then bytes.
+    const __m256i words = _mm256_packs_epi32(_mm256_unpacklo_epi32(il, ir), _mm256_unpackhi_epi32(il, ir));
+    const __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 2 * j), bytes);
+  }
+  for (; j < frames; ++j) {
+    o[2 * j] = ToU8(l[j]);
+    o[2 * j + 1] = ToU8(r[j]);
+  }
+}
+
+__attribute__((target("avx2"))) void QuantiseU8MonoAvx2(const float* l, const float* r, uint32_t frames,
+                                                        void* out) {
+  auto* o = static_cast<uint8_t*>(out);
+  const __m256 half = _mm256_set1_ps(0.5f);
+  uint32_t j = 0;
+  for (; j + 8 <= frames; j += 8) {
+    const __m256i v = RoundU8(_mm256_mul_ps(half, _mm256_add_ps(_mm256_loadu_ps(l + j), _mm256_loadu_ps(r + j))));
+    const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o + j), _mm_packus_epi16(words, words));
+  }
+  for (; j < frames; ++j) o[j] = ToU8(0.5f * (l[j] + r[j]));
+}
+
+__attribute__((target("avx2"))) void QuantiseS16MonoAvx2(const float* l, const float* r, uint32_t frames,
+                                                         void* out) {
+  auto* o = static_cast<int16_t*>(out);
+  const __m256 half = _mm256_set1_ps(0.5f), scale = _mm256_set1_ps(32768.0f);
+  const __m256 lo = _mm256_set1_ps(-32768.0f), hi = _mm256_set1_ps(32767.0f);
+  uint32_t j = 0;
+  for (; j + 8 <= frames; j += 8) {
+    const __m256 x = _mm256_mul_ps(half, _mm256_add_ps(_mm256_loadu_ps(l + j), _mm256_loadu_ps(r + j)));
+    const __m256i v = _mm256_cvtps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(x, scale), lo), hi));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + j),
+                     _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
+  }
+  for (; j < frames; ++j) o[j] = ToS16(0.5f * (l[j] + r[j]));
+}
+
+// GCC 12's AVX-512 headers start vectors from an undefined value and then
+// warn that it may be used uninitialised; every lane is written first.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// Sixteen lanes per pass where the processor has AVX-512: the same exact
+// positions and the same fused operations per frame as the eight-lane loop,
+// so the same bits; a step below two then reads its sixteen frames from a
+// window of 32 (one two-register permute per operand), below four from 64.
+struct Lanes16 {
+  __m512i index;
+  __m512i fraction;
+};
+
+template <Reach kReach>
+__attribute__((target("avx512f"), always_inline)) inline __m512 Interpolate16(const float* samples,
+                                                                             const Lanes16& p, __mmask16 mask,
+                                                                             int first) {
+  const __m512 f = _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_srli_epi32(p.fraction, 8)),
+                                 _mm512_set1_ps(kFracScale));
+  __m512 a, b;
+  if constexpr (kReach == Reach::any) {
+    a = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), mask, p.index, samples, 4);
+    b = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), mask, p.index, samples + 1, 4);
+  } else {
+    const __m512i offset = _mm512_sub_epi32(p.index, _mm512_set1_epi32(first));
+    const __m512i next = _mm512_add_epi32(offset, _mm512_set1_epi32(1));
+    const float* w = samples + first;
+    if constexpr (kReach == Reach::one) {  // offsets 0 to 15
+      a = _mm512_permutexvar_ps(offset, _mm512_loadu_ps(w));
+      b = _mm512_permutexvar_ps(offset, _mm512_loadu_ps(w + 1));
+    } else if constexpr (kReach == Reach::two) {  // offsets 0 to 30
+      const __m512 lo = _mm512_loadu_ps(w), hi = _mm512_loadu_ps(w + 16);
+      a = _mm512_permutex2var_ps(lo, offset, hi);
+      b = _mm512_permutex2var_ps(lo, next, hi);
+    } else {  // offsets 0 to 60
+      const __m512 w0 = _mm512_loadu_ps(w), w1 = _mm512_loadu_ps(w + 16);
+      const __m512 w2 = _mm512_loadu_ps(w + 32), w3 = _mm512_loadu_ps(w + 48);
+      const __m512i upper = _mm512_set1_epi32(32);
+      a = _mm512_mask_mov_ps(_mm512_permutex2var_ps(w0, offset, w1), _mm512_test_epi32_mask(offset, upper),
+                             _mm512_permutex2var_ps(w2, offset, w3));
+      b = _mm512_mask_mov_ps(_mm512_permutex2var_ps(w0, next, w1), _mm512_test_epi32_mask(next, upper),
+                             _mm512_permutex2var_ps(w2, next, w3));
+    }
+  }
+  return _mm512_fmadd_ps(f, _mm512_sub_ps(b, a), a);
+}
+
+template <Reach kReach>
+__attribute__((target("avx512f"))) void MixMonoAvx512(const MixSpan& s) {
+  const float* const samples = s.samples;
+  float* const left = s.left;
+  float* const right = s.right;
+  const uint32_t frames = s.frames;
+  alignas(64) int32_t index[16], fraction[16];
+  for (int i = 0; i < 16; ++i) {
+    const uint64_t position = s.position + i * s.step;
+    index[i] = static_cast<int32_t>(position >> 32);
+    fraction[i] = static_cast<int32_t>(static_cast<uint32_t>(position));
+  }
+  Lanes16 p{_mm512_load_si512(index), _mm512_load_si512(fraction)};
+  const uint64_t step16 = 16 * s.step;
+  const __m512i whole = _mm512_set1_epi32(static_cast<int32_t>(step16 >> 32));
+  const __m512i part = _mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(step16)));
+  const __m512 gl = _mm512_set1_ps(s.gain_left), gr = _mm512_set1_ps(s.gain_right);
+  uint64_t lane0 = s.position;
+  uint32_t j = 0;
+  for (; j + 16 <= frames; j += 16) {
+    const __m512 v = Interpolate16<kReach>(samples, p, 0xFFFF, static_cast<int>(lane0 >> 32));
+    _mm512_storeu_ps(left + j, _mm512_fmadd_ps(v, gl, _mm512_loadu_ps(left + j)));
+    _mm512_storeu_ps(right + j, _mm512_fmadd_ps(v, gr, _mm512_loadu_ps(right + j)));
+    // Next lanes: a fraction that wrapped carries one frame.
+    const __m512i sum = _mm512_add_epi32(p.fraction, part);
+    const __mmask16 carry = _mm512_cmplt_epu32_mask(sum, part);
+    const __m512i moved = _mm512_add_epi32(p.index, whole);
+    p.index = _mm512_mask_add_epi32(moved, carry, moved, _mm512_set1_epi32(1));
+    p.fraction = sum;
+    lane0 += step16;
+  }
+  if (j == frames) return;
+  const __mmask16 m = static_cast<__mmask16>((1u << (frames - j)) - 1);
+  const __m512 v = Interpolate16<kReach>(samples, p, m, static_cast<int>(lane0 >> 32));
+  _mm512_mask_storeu_ps(left + j, m, _mm512_fmadd_ps(v, gl, _mm512_maskz_loadu_ps(m, left + j)));
+  _mm512_mask_storeu_ps(right + j, m, _mm512_fmadd_ps(v, gr, _mm512_maskz_loadu_ps(m, right + j)));
+}
+
+void MixMonoAvx512Any(const MixSpan& s) {
+  if (s.step <= (1ull << 32))
+    MixMonoAvx512<Reach::one>(s);
+  else if (s.step < (2ull << 32))
+    MixMonoAvx512<Reach::two>(s);
+  else if (s.step < (4ull << 32))
+    MixMonoAvx512<Reach::four>(s);
+  else
+    MixMonoAvx512<Reach::any>(s);
+}
+
+// Sixteen frames of 8-bit stereo a pass: the eight-lane steps, widened.
+__attribute__((target("avx512f,avx512bw"))) void QuantiseU8StereoAvx512(const float* l, const float* r,
+                                                                       uint32_t frames, void* out) {
+  auto* o = static_cast<uint8_t*>(out);
+  const __m512 scale = _mm512_set1_ps(128.0f), lo = _mm512_set1_ps(-128.0f), hi = _mm512_set1_ps(127.0f);
+  const __m512i bias = _mm512_set1_epi32(128);
+  uint32_t j = 0;
+  for (; j + 16 <= frames; j += 16) {
+    const __m512 fl = _mm512_min_ps(_mm512_max_ps(_mm512_mul_ps(_mm512_loadu_ps(l + j), scale), lo), hi);
+    const __m512 fr = _mm512_min_ps(_mm512_max_ps(_mm512_mul_ps(_mm512_loadu_ps(r + j), scale), lo), hi);
+    const __m512i il = _mm512_add_epi32(_mm512_cvtps_epi32(fl), bias);
+    const __m512i ir = _mm512_add_epi32(_mm512_cvtps_epi32(fr), bias);
+    // Within each 128-bit lane: l r l r .. as 16-bit values (0 to 255), in frame order; then bytes.
+    const __m512i words = _mm512_packs_epi32(_mm512_unpacklo_epi32(il, ir), _mm512_unpackhi_epi32(il, ir));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 2 * j), _mm512_cvtepi16_epi8(words));
+  }
+  for (; j < frames; ++j) {
+    o[2 * j] = ToU8(l[j]);
+    o[2 * j + 1] = ToU8(r[j]);
+  }
+}
+
+__attribute__((target("avx512f,avx512bw"))) void QuantiseS16StereoAvx512(const float* l, const float* r,
+                                                                        uint32_t frames, void* out) {
+  auto* o = static_cast<int16_t*>(out);
+  const __m512 scale = _mm512_set1_ps(32768.0f), lo = _mm512_set1_ps(-32768.0f), hi = _mm512_set1_ps(32767.0f);
+  uint32_t j = 0;
+  for (; j + 16 <= frames; j += 16) {
+    const __m512 fl = _mm512_min_ps(_mm512_max_ps(_mm512_mul_ps(_mm512_loadu_ps(l + j), scale), lo), hi);
+    const __m512 fr = _mm512_min_ps(_mm512_max_ps(_mm512_mul_ps(_mm512_loadu_ps(r + j), scale), lo), hi);
+    const __m512i il = _mm512_cvtps_epi32(fl), ir = _mm512_cvtps_epi32(fr);
+    _mm512_storeu_si512(o + 2 * j,
+                        _mm512_packs_epi32(_mm512_unpacklo_epi32(il, ir), _mm512_unpackhi_epi32(il, ir)));
+  }
+  for (; j < frames; ++j) {
+    o[2 * j] = ToS16(l[j]);
+    o[2 * j + 1] = ToS16(r[j]);
+  }
+}
+
+bool HasAvx512() {
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return has;
+}
+#pragma GCC diagnostic pop
 
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
@@ -185,42 +407,73 @@ void QuantiseU8Mono(const float* l, const float* r, uint32_t frames, void* out) 
   for (uint32_t j = 0; j < frames; ++j) o[j] = ToU8(0.5f * (l[j] + r[j]));
 }
 
-#ifndef PLINKAT_HAVE_AVX2_KERNEL
+#ifdef PLINKAT_HAVE_AVX2_KERNEL
+constexpr uint64_t kAnyStep = (2048ull << 32) - 1;
+constexpr MixKernelEntry kWideMixKernels[] = {
+    {"avx2", 1, kAnyStep, MixMonoAvx2Any},
+    {"avx2 step<=1", 1, 1ull << 32, MixMonoAvx2<Reach::one>},
+    {"avx2 step<2", 1, (2ull << 32) - 1, MixMonoAvx2<Reach::two>},
+    {"avx2 gather", 1, kAnyStep, MixMonoAvx2<Reach::any>},
+};
+constexpr MixKernelEntry kWidestMixKernels[] = {
+    {"avx512", 1, kAnyStep, MixMonoAvx512Any},
+    {"avx512 step<=1", 1, 1ull << 32, MixMonoAvx512<Reach::one>},
+    {"avx512 step<2", 1, (2ull << 32) - 1, MixMonoAvx512<Reach::two>},
+    {"avx512 step<4", 1, (4ull << 32) - 1, MixMonoAvx512<Reach::four>},
+    {"avx512 gather", 1, kAnyStep, MixMonoAvx512<Reach::any>},
+};
+#else
 bool HasAvx2() { return false; }
+bool HasAvx512() { return false; }
 void MixMonoAvx2Any(const MixSpan& s) { MixMonoPortable(s); }
+void MixMonoAvx512Any(const MixSpan& s) { MixMonoPortable(s); }
+void QuantiseU8StereoAvx512(const float* l, const float* r, uint32_t n, void* o) { QuantiseU8Stereo(l, r, n, o); }
+void QuantiseS16StereoAvx512(const float* l, const float* r, uint32_t n, void* o) { QuantiseS16Stereo(l, r, n, o); }
 void QuantiseS16StereoAvx2(const float* l, const float* r, uint32_t n, void* o) { QuantiseS16Stereo(l, r, n, o); }
+void QuantiseS16MonoAvx2(const float* l, const float* r, uint32_t n, void* o) { QuantiseS16Mono(l, r, n, o); }
+void QuantiseU8StereoAvx2(const float* l, const float* r, uint32_t n, void* o) { QuantiseU8Stereo(l, r, n, o); }
+void QuantiseU8MonoAvx2(const float* l, const float* r, uint32_t n, void* o) { QuantiseU8Mono(l, r, n, o); }
 #endif
 
 // The first row that fits the format and the processor wins.
 struct MixRow {
   uint16_t channels;
-  bool wide;  // needs AVX2 and FMA
+  bool wide;     // needs AVX2 and FMA
+  bool widest;   // needs AVX-512
   MixKernel kernel;
 };
 constexpr MixRow kMixKernels[] = {
-    {1, true, MixMonoAvx2Any},
-    {1, false, MixMonoPortable},
-    {2, false, MixStereoPortable},
+    {1, true, true, MixMonoAvx512Any},
+    {1, true, false, MixMonoAvx2Any},
+    {1, false, false, MixMonoPortable},
+    {2, false, false, MixStereoPortable},
 };
 
 struct QuantiserRow {
   uint16_t channels, bits;
-  bool wide;
+  bool wide, widest;
   QuantiseKernel kernel;
 };
 constexpr QuantiserRow kQuantisers[] = {
-    {2, 16, true, QuantiseS16StereoAvx2},
-    {2, 16, false, QuantiseS16Stereo},
-    {1, 16, false, QuantiseS16Mono},
-    {2, 8, false, QuantiseU8Stereo},
-    {1, 8, false, QuantiseU8Mono},
+    {2, 16, true, true, QuantiseS16StereoAvx512},
+    {2, 16, true, false, QuantiseS16StereoAvx2},
+    {2, 16, false, false, QuantiseS16Stereo},
+    {1, 16, true, false, QuantiseS16MonoAvx2},
+    {1, 16, false, false, QuantiseS16Mono},
+    {2, 8, true, true, QuantiseU8StereoAvx512},
+    {2, 8, true, false, QuantiseU8StereoAvx2},
+    {2, 8, false, false, QuantiseU8Stereo},
+    {1, 8, true, false, QuantiseU8MonoAvx2},
+    {1, 8, false, false, QuantiseU8Mono},
 };
 
 bool Runs(bool wide, bool allow_wide) { return !wide || (allow_wide && HasAvx2()); }
+bool Runs(const QuantiserRow& row) { return Runs(row.wide, true) && (!row.widest || HasAvx512()); }
 
 MixKernel FindMix(uint16_t channels, bool allow_wide) {
   for (const MixRow& row : kMixKernels)
-    if (row.channels == channels && Runs(row.wide, allow_wide)) return row.kernel;
+    if (row.channels == channels && Runs(row.wide, allow_wide) && (!row.widest || HasAvx512()))
+      return row.kernel;
   return MixMonoPortable;
 }
 
@@ -236,6 +489,25 @@ MixKernel FindMixKernel(uint16_t channels) {
 
 QuantiseKernel FindQuantiser(uint16_t channels, uint16_t bits) {
   for (const QuantiserRow& row : kQuantisers)
-    if (row.channels == channels && row.bits == bits && Runs(row.wide, true)) return row.kernel;
+    if (row.channels == channels && row.bits == bits && Runs(row)) return row.kernel;
   return nullptr;
+}
+
+std::vector<MixKernelEntry> MixKernelsOnThisProcessor() {
+  constexpr uint64_t any = (2048ull << 32) - 1;
+  std::vector<MixKernelEntry> all = {{"portable mono", 1, any, MixMonoPortable},
+                                     {"portable stereo", 2, any, MixStereoPortable}};
+#ifdef PLINKAT_HAVE_AVX2_KERNEL
+  if (HasAvx2()) all.insert(all.end(), std::begin(kWideMixKernels), std::end(kWideMixKernels));
+  if (HasAvx2() && HasAvx512()) all.insert(all.end(), std::begin(kWidestMixKernels), std::end(kWidestMixKernels));
+#endif
+  return all;
+}
+
+std::vector<QuantiserEntry> QuantisersOnThisProcessor() {
+  std::vector<QuantiserEntry> all;
+  for (const QuantiserRow& row : kQuantisers)
+    if (Runs(row))
+      all.push_back({row.widest ? "avx512" : row.wide ? "avx2" : "portable", row.channels, row.bits, row.kernel});
+  return all;
 }

@@ -3,6 +3,7 @@
 // carry no format branches. Voices mix into planar float accumulators; the
 // quantiser turns them into the output format once, at the end, clipping.
 #include <cstdint>
+#include <vector>
 
 // One stretch of one voice: no loop seam or buffer end falls inside it.
 struct MixSpan {
@@ -24,7 +25,25 @@ MixKernel FindPortableMixKernel(uint16_t channels);
 // Makes FindMixKernel return the portable kernels only (true) or the widest (false), for benchmarks.
 void UsePortableMixKernelsOnly(bool on);
 
+// Every mixing loop this processor runs, the portable ones included, for
+// tests that hold them to the portable loop and to each other. A loop takes
+// steps up to `max_step`.
+struct MixKernelEntry {
+  const char* name;
+  uint16_t channels;
+  uint64_t max_step;
+  MixKernel kernel;
+};
+std::vector<MixKernelEntry> MixKernelsOnThisProcessor();
+
 // Turns `frames` accumulated frames into the output format at `out`, clipping.
 using QuantiseKernel = void (*)(const float* left, const float* right, uint32_t frames, void* out);
 // The quantiser for an output of `channels` (1 or 2) and `bits` (8 or 16); null otherwise.
 QuantiseKernel FindQuantiser(uint16_t channels, uint16_t bits);
+// Every quantiser this processor runs, the portable ones included (tests).
+struct QuantiserEntry {
+  const char* name;
+  uint16_t channels, bits;
+  QuantiseKernel kernel;
+};
+std::vector<QuantiserEntry> QuantisersOnThisProcessor();

@@ -2,6 +2,7 @@
 // new sample data to the renderer, release, and what callers can read back.
 // Sample data is converted to float once, at Unlock, outside every lock.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -49,9 +50,26 @@ std::unique_ptr<SampleBlock> MakeSampleBlock(const uint8_t* bytes, uint32_t size
   return block;
 }
 
+namespace {
+
+// 10^(h / 2000) for every h from silence to full, built once: a tick sets
+// sixteen volumes, and a pow each took more time than the queue did.
+const std::array<double, 1 - kVolumeSilent>& DecibelGains() {
+  static const auto table = [] {
+    std::array<double, 1 - kVolumeSilent> t{};
+    for (int32_t h = kVolumeSilent + 1; h <= 0; ++h) t[h - kVolumeSilent] = std::pow(10.0, h / 2000.0);
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
 void GainsFor(int32_t volume, int32_t pan, float* left, float* right) {
   auto gain = [](int32_t hundredths_db) {
-    return hundredths_db <= kVolumeSilent ? 0.0 : std::pow(10.0, hundredths_db / 2000.0);
+    if (hundredths_db <= kVolumeSilent) return 0.0;
+    if (hundredths_db > 0) return std::pow(10.0, hundredths_db / 2000.0);  // callers check; kept safe anyway
+    return DecibelGains()[hundredths_db - kVolumeSilent];
   };
   const double g = gain(volume);
   *left = static_cast<float>(g * (pan > 0 ? gain(-pan) : 1.0));
@@ -198,6 +216,7 @@ PcmFormat DefaultOutputFormat() { return PcmFormat{1, 2, 22050, 44100, 2, 8, 0};
 namespace mixer {
 
 SoundDevice* NewDevice() {
+  DecibelGains();  // built here, not on the rendering thread
   auto* d = new SoundDevice;
   d->format = DefaultOutputFormat();
   d->queue.resize(kQueueCapacity);

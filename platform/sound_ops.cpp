@@ -35,6 +35,15 @@ void UpdateCallerStateLocked(SoundBuffer* b, mixer::OpKind kind, int32_t value) 
   }
 }
 
+// True when the buffer's voice already holds `value` and nothing of it is
+// pending, so the operation would change nothing. The engine sets every
+// track's volume each tick, mostly to the value it has: no queue entry then.
+// Device lock held.
+bool AlreadyHasLocked(const SoundBuffer* b, mixer::OpKind kind, int32_t value) {
+  if (b->mixed_seq != b->op_seq) return false;
+  return (kind == mixer::OpKind::volume && b->volume == value) || (kind == mixer::OpKind::pan && b->pan == value);
+}
+
 // Applies every queued operation now, whatever its stamp: nobody is pulling
 // the output fast enough. Caller thread, no device lock held.
 void DrainQueue(SoundDevice* d) {
@@ -56,6 +65,7 @@ void Submit(SoundBuffer* b, OpKind kind, int32_t value, const SampleBlock* block
   SoundDevice* d = b->device;
   const bool direct = RenderingDeviceOnThisThread() == d;
   std::unique_lock<std::mutex> lock(d->lock);
+  if (AlreadyHasLocked(b, kind, value)) return;
   while (!direct && d->queue_size == kQueueCapacity) {
     lock.unlock();
     DrainQueue(d);

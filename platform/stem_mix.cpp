@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#ifdef __SSE2__
+#if defined(__SSE2__) || defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
 
@@ -45,6 +45,66 @@ float FoldStem(const float* left, const float* right, float* mix_left, float* mi
   return peak;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// GCC 12's AVX-512 headers start vectors from an undefined value and then
+// warn about it; every lane is written first.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+// Sixteen frames at a time where the processor has AVX-512: the same adds in
+// the same order, so the same bits, at a quarter of the passes.
+__attribute__((target("avx512f"))) float FoldStemAvx512(const float* left, const float* right, float* mix_left,
+                                                         float* mix_right, uint32_t frames, bool muted) {
+  __m512 peaks = _mm512_setzero_ps();
+  uint32_t i = 0;
+  for (; i + 16 <= frames; i += 16) {
+    const __m512 l = _mm512_loadu_ps(left + i), r = _mm512_loadu_ps(right + i);
+    peaks = _mm512_max_ps(peaks, _mm512_max_ps(_mm512_abs_ps(l), _mm512_abs_ps(r)));
+    if (muted) continue;
+    _mm512_storeu_ps(mix_left + i, _mm512_add_ps(_mm512_loadu_ps(mix_left + i), l));
+    _mm512_storeu_ps(mix_right + i, _mm512_add_ps(_mm512_loadu_ps(mix_right + i), r));
+  }
+  float peak = _mm512_reduce_max_ps(peaks);
+  for (; i < frames; ++i) {
+    peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
+    if (muted) continue;
+    mix_left[i] += left[i];
+    mix_right[i] += right[i];
+  }
+  return peak;
+}
+
+// Plain stores: for a block this short, memset's string instruction took
+// longer to start than the stores take.
+__attribute__((target("avx512f"))) void ClearStemAvx512(float* left, float* right) {
+  for (uint32_t i = 0; i < mixer::kBlockFrames; i += 16) {
+    _mm512_storeu_ps(left + i, _mm512_setzero_ps());
+    _mm512_storeu_ps(right + i, _mm512_setzero_ps());
+  }
+}
+#pragma GCC diagnostic pop
+#endif
+
+void ClearStem(float* left, float* right) {
+  std::memset(left, 0, sizeof(float) * mixer::kBlockFrames);
+  std::memset(right, 0, sizeof(float) * mixer::kBlockFrames);
+}
+
+// The widest forms the processor runs, chosen once.
+struct StemLoops {
+  float (*fold)(const float*, const float*, float*, float*, uint32_t, bool);
+  void (*clear)(float*, float*);
+};
+const StemLoops& Loops() {
+#if defined(__x86_64__) || defined(__i386__)
+  static const StemLoops loops = __builtin_cpu_supports("avx512f") ? StemLoops{FoldStemAvx512, ClearStemAvx512}
+                                                                   : StemLoops{FoldStem, ClearStem};
+#else
+  static const StemLoops loops{FoldStem, ClearStem};
+#endif
+  return loops;
+}
+
 void NotePeak(std::atomic<float>& held, float peak) {
   float seen = held.load(std::memory_order_relaxed);
   while (peak > seen && !held.compare_exchange_weak(seen, peak, std::memory_order_relaxed)) {
@@ -56,37 +116,46 @@ void NotePeak(std::atomic<float>& held, float peak) {
 namespace mixer {
 
 void BeginStemBlock(StemMix& stems) {
-  for (int s = 0; s < kMaxStems; ++s) {
-    if ((stems.touched >> s & 1u) == 0) continue;
-    std::fill_n(stems.left[s], kBlockFrames, 0.0f);
-    std::fill_n(stems.right[s], kBlockFrames, 0.0f);
-  }
+  // The stems the last block used were cleared once quantised, while still in cache.
   stems.touched = 0;
 }
 
 void FoldStems(SoundDevice* d, uint32_t frames) {
   StemMix& stems = *d->stems;
   const uint32_t muted = d->muted_stems.load(std::memory_order_relaxed);
+  const auto fold = Loops().fold;
   for (int s = 0; s < kMaxStems; ++s) {
     if ((stems.touched >> s & 1u) == 0) continue;
-    const float peak = FoldStem(stems.left[s], stems.right[s], d->left, d->right, frames, muted >> s & 1u);
+    const float peak = fold(stems.left[s], stems.right[s], d->left, d->right, frames, muted >> s & 1u);
     NotePeak(d->stem_peaks[s], peak);
   }
+}
+
+// Clears the accumulators of the stems the block used, for the next block.
+void ClearTouchedStems(StemMix& stems) {
+  const auto clear = Loops().clear;
+  for (int s = 0; s < kMaxStems; ++s)
+    if (stems.touched >> s & 1u) clear(stems.left[s], stems.right[s]);
 }
 
 void QuantiseStems(StemMix& stems, const PcmFormat& format,
                    void (*quantise)(const float*, const float*, uint32_t, void*), uint32_t frames,
                    size_t byte_offset) {
-  if (!stems.out_valid) return;
+  if (!stems.out_valid) {
+    ClearTouchedStems(stems);
+    return;
+  }
   const size_t end = byte_offset + size_t(frames) * format.block_align;
   if (stems.silence_bits != format.bits_per_sample) {   // another output format: silence has other bytes
     stems.silence_bits = format.bits_per_sample;
     std::fill(std::begin(stems.silent_bytes), std::end(stems.silent_bytes), size_t(0));
   }
+  const auto clear = Loops().clear;
   for (int s = 0; s < kMaxStems; ++s) {
     uint8_t* out = stems.out[s].data();
     if (stems.touched >> s & 1u) {
       quantise(stems.left[s], stems.right[s], frames, out + byte_offset);
+      clear(stems.left[s], stems.right[s]);  // for the next block, while in cache
       stems.silent_bytes[s] = std::min(stems.silent_bytes[s], byte_offset);
     } else if (end > stems.silent_bytes[s]) {
       // Most tracks are silent most of the time: their silence is written once, not every call.
@@ -109,6 +178,7 @@ int UseStemMixing(SoundDevice* device, bool on, uint32_t max_frames) {
   // Built outside the render lock: the renderer never waits on an allocation.
   std::unique_ptr<mixer::StemMix> made;
   if (on) {
+    Loops();  // chosen here, not on the rendering thread
     made = std::make_unique<mixer::StemMix>();
     made->max_frames = max_frames;
     for (auto& out : made->out) out.resize(static_cast<size_t>(max_frames) * 4);   // widest: 16-bit stereo

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <string>
 
 #include "mixer_fixture.h"
 #include "platform/mixer_kernels.h"
@@ -99,6 +100,36 @@ TEST_F(MixerTest, UnlockWhilePlayingKeepsThePosition) {
   ASSERT_EQ(UnlockSoundBuffer(b, r, n, nullptr, 0), 1);
   EXPECT_EQ(Render(1)[0], 30);
   EXPECT_EQ(SoundBufferData(b)[2], 1);
+  ReleaseSoundBuffer(b);
+}
+
+// The engine sets every track's volume each tick, mostly to the value it
+// already has. Each call still reaches the listener (the trace prints them)
+// and reads back; a value set again after another one, before any render,
+// is the one heard.
+TEST_F(MixerTest, RepeatedVolumeAndPanAreSeenAndHeard) {
+  SoundBuffer* b = ConstantBuffer(64, 16384);
+  int calls = 0;
+  ListenToSoundBuffers([](const SoundBuffer*, SoundBufferOp, int32_t, void* user) { ++*static_cast<int*>(user); },
+                       &calls);
+  ASSERT_EQ(PlaySoundBuffer(b, 1), 1);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(SetSoundBufferVolume(b, -600), 1);
+    ASSERT_EQ(SetSoundBufferPan(b, 0), 1);
+  }
+  EXPECT_NEAR(Render(32)[20], Expected(-6), 1.0);
+  ASSERT_EQ(SetSoundBufferVolume(b, -600), 1);   // unchanged, nothing pending
+  ASSERT_EQ(SetSoundBufferVolume(b, -1200), 1);
+  ASSERT_EQ(SetSoundBufferVolume(b, -600), 1);   // back, with -1200 still pending
+  ASSERT_EQ(SetSoundBufferPan(b, 2560), 1);
+  ASSERT_EQ(SetSoundBufferPan(b, 0), 1);
+  const std::vector<int16_t> out = Render(32);
+  EXPECT_NEAR(out[20], Expected(-6), 1.0);
+  EXPECT_NEAR(out[21], Expected(-6), 1.0);
+  ListenToSoundBuffers(nullptr, nullptr);
+  EXPECT_EQ(calls, 1 + 6 + 5);
+  EXPECT_EQ(State(b).volume, -600);
+  EXPECT_EQ(State(b).pan, 0);
   ReleaseSoundBuffer(b);
 }
 
@@ -203,22 +234,102 @@ TEST(MixerOutput, DefaultFormatIsEightBitStereoAt22050) {
   UseAudioOutput(AudioOutputKind::device);
 }
 
-// The vector kernel and the portable one agree on random spans.
-TEST(MixKernels, WidestKernelMatchesThePortableOne) {
-  std::vector<float> samples(20000);
-  for (size_t i = 0; i < samples.size(); ++i) samples[i] = std::sin(0.37 * i) * 0.8f;
-  const uint64_t steps[] = {1ull << 32, 0x16F3A8E00ull, 0x3A0000001ull, 0x0C0000000ull, 0x91A2B3C4Dull};
-  for (uint64_t step : steps) {
-    for (uint32_t frames : {1u, 7u, 8u, 63u, 256u}) {
-      std::vector<float> l1(frames, 0.1f), r1(frames, 0.1f), l2 = l1, r2 = r1;
-      const uint64_t start = (123ull << 32) + 0x89ABCDEFull;
-      FindMixKernel(1)(MixSpan{samples.data(), start, step, frames, 0.7f, 0.3f, l1.data(), r1.data()});
-      FindPortableMixKernel(1)(MixSpan{samples.data(), start, step, frames, 0.7f, 0.3f, l2.data(), r2.data()});
-      for (uint32_t j = 0; j < frames; ++j) {
-        ASSERT_NEAR(l1[j], l2[j], 2e-4) << "step " << step << " frame " << j;
-        ASSERT_NEAR(r1[j], r2[j], 2e-4);
+// Steps each loop must handle: at and around one, two and four source frames
+// per output frame (where the loops change how they read), the melody's top
+// rate at 44,100 and 22,050 Hz, slow and very fast ones.
+constexpr uint64_t kSteps[] = {1ull << 32,       (1ull << 32) - 1, (1ull << 32) + 1, 0x16F3A8E00ull,
+                               (2ull << 32) - 1, 2ull << 32,       (2ull << 32) + 1, 0x2DE751C00ull,
+                               0x3A0000001ull,   (4ull << 32) - 1, 4ull << 32,       0x0C0000000ull,
+                               0x91A2B3C4Dull,   0x00001234Full};
+constexpr uint32_t kGuard = 64;  // the frames after a block's end that continue it
+
+// A span of `frames` whose last frame lies in the block's last source frame,
+// so a loop reading past the guard frames reads outside `samples`.
+MixSpan SpanEndingAtBlockEnd(const std::vector<float>& samples, uint32_t channels, uint64_t step,
+                             uint32_t frames, float* left, float* right) {
+  const uint64_t last = ((samples.size() / channels - kGuard - 1) << 32) + 0x89ABCDEFull;
+  return MixSpan{samples.data(), last - (frames - 1) * step, step, frames, 0.7f, 0.3f, left, right};
+}
+
+// Every loop the processor runs adds what the portable loop adds, to float
+// rounding (the vector loops fuse multiply and add), for every step it takes
+// and spans that end mid-pass and at the block's end.
+TEST(MixKernels, EveryLoopMatchesThePortableOne) {
+  for (const MixKernelEntry& k : MixKernelsOnThisProcessor()) {
+    std::vector<float> samples(k.channels * (1024 + kGuard));
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = std::sin(0.37 * i) * 0.8f;
+    const MixKernel portable = FindPortableMixKernel(k.channels);
+    for (uint64_t step : kSteps) {
+      if (step > k.max_step) continue;
+      for (uint32_t frames : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 63u, 255u}) {
+        if ((frames - 1) * step > (1000ull << 32)) continue;  // starts before the block
+        std::vector<float> l1(frames, 0.1f), r1(frames, -0.1f), l2 = l1, r2 = r1;
+        k.kernel(SpanEndingAtBlockEnd(samples, k.channels, step, frames, l1.data(), r1.data()));
+        portable(SpanEndingAtBlockEnd(samples, k.channels, step, frames, l2.data(), r2.data()));
+        for (uint32_t j = 0; j < frames; ++j) {
+          ASSERT_NEAR(l1[j], l2[j], 2e-6) << k.name << " step " << step << " frame " << j;
+          ASSERT_NEAR(r1[j], r2[j], 2e-6) << k.name << " step " << step << " frame " << j;
+        }
       }
     }
+  }
+}
+
+// The vector loops differ only in how they read the source frames, so they
+// add the same bits: a song renders the same bytes whichever loop a step picks.
+TEST(MixKernels, VectorLoopsAgreeBitForBit) {
+  std::vector<float> samples(1024 + kGuard);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = std::sin(1.91 * i) * 0.9f;
+  const std::vector<MixKernelEntry> all = MixKernelsOnThisProcessor();
+  const MixKernelEntry* reference = nullptr;  // the loop that takes any step the slow way
+  for (const MixKernelEntry& k : all)
+    if (std::string(k.name) == "avx2 gather") reference = &k;
+  if (reference == nullptr) GTEST_SKIP() << "no vector loops on this processor";
+  for (const MixKernelEntry& k : all) {
+    if (k.kernel == reference->kernel || std::string(k.name).rfind("portable", 0) == 0) continue;
+    for (uint64_t step : kSteps) {
+      if (step > k.max_step) continue;
+      for (uint32_t frames : {5u, 8u, 13u, 16u, 100u}) {
+        if ((frames - 1) * step > (1000ull << 32)) continue;
+        std::vector<float> l1(frames, 0.25f), r1(frames, 0.5f), l2 = l1, r2 = r1;
+        k.kernel(SpanEndingAtBlockEnd(samples, 1, step, frames, l1.data(), r1.data()));
+        reference->kernel(SpanEndingAtBlockEnd(samples, 1, step, frames, l2.data(), r2.data()));
+        ASSERT_EQ(std::memcmp(l1.data(), l2.data(), frames * sizeof(float)), 0) << k.name << " step " << step;
+        ASSERT_EQ(std::memcmp(r1.data(), r2.data(), frames * sizeof(float)), 0) << k.name << " step " << step;
+      }
+    }
+  }
+}
+
+// Each quantiser writes the portable one's bytes: rounding ties, both clip
+// edges, values just inside them, and a tail shorter than a vector.
+TEST(MixKernels, EveryQuantiserMatchesThePortableOne) {
+  std::vector<float> left, right;
+  for (float scale : {128.0f, 32768.0f})
+    for (int k = -140; k <= 140; ++k)
+      for (float d : {-0.5f, -0.25f, 0.0f, 0.25f, 0.5f, 1.5f}) {
+        left.push_back((k * 1.0f + d) / scale);
+        right.push_back((-k * 1.0f + d) / scale);
+      }
+  for (float x : {1.0f, -1.0f, 0.99999f, -0.99999f, 2.5f, -7.0f, 1e-9f, -0.0f}) {
+    left.push_back(x);
+    right.push_back(-x * 0.5f);
+  }
+  left.resize(left.size() / 8 * 8 + 5, 0.3f);  // a tail of 5
+  right.resize(left.size(), -0.3f);
+  const uint32_t frames = static_cast<uint32_t>(left.size());
+  for (const QuantiserEntry& q : QuantisersOnThisProcessor()) {
+    const QuantiseKernel portable = [&] {
+      for (const QuantiserEntry& p : QuantisersOnThisProcessor())
+        if (std::string(p.name) == "portable" && p.channels == q.channels && p.bits == q.bits) return p.kernel;
+      return QuantiseKernel{nullptr};
+    }();
+    ASSERT_NE(portable, nullptr) << q.name;
+    const size_t bytes = size_t(frames) * q.channels * q.bits / 8;
+    std::vector<uint8_t> a(bytes + 1, 0xA5), b(bytes + 1, 0xA5);
+    q.kernel(left.data(), right.data(), frames, a.data());
+    portable(left.data(), right.data(), frames, b.data());
+    EXPECT_EQ(a, b) << q.name << " " << q.channels << " channels, " << q.bits << " bits";
   }
 }
 
