@@ -58,17 +58,45 @@ uint64_t StepFor(uint32_t rate, uint32_t output_rate) {
   return (static_cast<uint64_t>(rate) << 32) / output_rate;
 }
 
+void SetBit(uint64_t* bits, uint32_t slot, bool on) {
+  const uint64_t bit = uint64_t(1) << (slot % 64);
+  bits[slot / 64] = on ? bits[slot / 64] | bit : bits[slot / 64] & ~bit;
+}
+
+bool BitOf(const uint64_t* bits, uint32_t slot) { return (bits[slot / 64] >> (slot % 64)) & 1; }
+
+// Calls f(slot) for every set bit, lowest slot first.
+template <typename F>
+[[gnu::always_inline]] inline void ForEachBit(const uint64_t* bits, uint32_t count, F f) {
+  for (uint32_t word = 0; word * 64 < count; ++word)
+    for (uint64_t w = bits[word]; w != 0; w &= w - 1) f(word * 64 + uint32_t(__builtin_ctzll(w)));
+}
+
+// Playing or stopped: the voice's flag and its bit change together.
+void SetPlaying(SoundDevice* d, MixVoice& v, bool playing) {
+  v.playing = playing;
+  if (v.attached) SetBit(d->sounding, v.slot, playing);
+}
+
 void Attach(SoundDevice* d, SoundBuffer* b) {
   b->voice.slot = d->active_count;
   b->voice.attached = true;
   d->active[d->active_count++] = b;
+  SetBit(d->sounding, b->voice.slot, b->voice.playing);
+  SetBit(d->mixed, b->voice.slot, false);
 }
 
 void Detach(SoundDevice* d, SoundBuffer* b) {
   if (b->voice.attached) {
-    SoundBuffer* last = d->active[--d->active_count];
-    d->active[b->voice.slot] = last;
-    last->voice.slot = b->voice.slot;
+    const uint32_t slot = b->voice.slot, last_slot = --d->active_count;
+    SoundBuffer* last = d->active[last_slot];
+    d->active[slot] = last;
+    last->voice.slot = slot;
+    // The last buffer moves into the freed slot, its bits with it.
+    SetBit(d->sounding, slot, BitOf(d->sounding, last_slot));
+    SetBit(d->mixed, slot, BitOf(d->mixed, last_slot));
+    SetBit(d->sounding, last_slot, false);
+    SetBit(d->mixed, last_slot, false);
     b->voice.attached = false;
   }
   d->retired_buffers.push_back(b);  // room reserved by the caller
@@ -82,8 +110,8 @@ void SetData(SoundDevice* d, MixVoice& v, const mixer::SampleBlock* block) {
 
 // Play semantics: a stopped buffer starts where it stands; a playing one only
 // changes its looping (a looping pass then runs to the buffer's end).
-void Play(MixVoice& v, bool looping) {
-  v.playing = true;
+void Play(SoundDevice* d, MixVoice& v, bool looping) {
+  SetPlaying(d, v, true);
   v.looping = looping;
 }
 
@@ -113,8 +141,8 @@ void ApplyOpLocked(SoundDevice* d, const Op& op) {
       break;
     case OpKind::detach: Detach(d, b); return;
     case OpKind::set_data: SetData(d, v, op.block); break;
-    case OpKind::play: Play(v, op.value != 0); break;
-    case OpKind::stop: v.playing = false; break;
+    case OpKind::play: Play(d, v, op.value != 0); break;
+    case OpKind::stop: SetPlaying(d, v, false); break;
     case OpKind::position:
       v.position = static_cast<uint64_t>(static_cast<uint32_t>(op.value) / b->format.block_align) << 32;
       break;
@@ -205,9 +233,9 @@ uint64_t FireTicks(SoundDevice* d, uint64_t frame, uint32_t rate) {
 template <bool kStems>
 void MixStretchInto(SoundDevice* d, const Kernels& kernels, uint32_t offset, uint32_t frames) {
   mixer::StemMix* stems = d->stems.get();
-  for (uint32_t i = 0; i < d->active_count; ++i) {
-    auto& v = d->active[i]->voice;
-    if (!v.playing) continue;
+  for (uint32_t word = 0; word * 64 < d->active_count; ++word) d->mixed[word] |= d->sounding[word];
+  ForEachBit(d->sounding, d->active_count, [&](uint32_t slot) {
+    auto& v = d->active[slot]->voice;
     float* left = d->left;
     float* right = d->right;
     if (kStems && v.stem >= 0) {
@@ -216,7 +244,8 @@ void MixStretchInto(SoundDevice* d, const Kernels& kernels, uint32_t offset, uin
       right = stems->right[v.stem];
     }
     MixOneVoice(v, kernels, left + offset, right + offset, frames);
-  }
+    if (!v.playing) SetBit(d->sounding, slot, false);  // a pass played once has ended
+  });
 }
 
 void MixStretch(SoundDevice* d, const Kernels& kernels, uint32_t offset, uint32_t frames) {
@@ -247,9 +276,12 @@ void MixBlock(SoundDevice* d, const Kernels& kernels, uint32_t frames, uint32_t 
   d->rendered.store(start + frames, std::memory_order_relaxed);
 }
 
+// Publishes what the pull moved: the voices that played in it. The others
+// were published when their last operation applied and have not changed.
 void PublishAll(SoundDevice* d) {
   auto lock = mixer::LockForRender(d->lock);
-  for (uint32_t i = 0; i < d->active_count; ++i) PublishLocked(d->active[i]);
+  ForEachBit(d->mixed, d->active_count, [d](uint32_t slot) { PublishLocked(d->active[slot]); });
+  std::fill(std::begin(d->mixed), std::end(d->mixed), 0);
 }
 
 // A new output format: every voice's step follows the new rate.

@@ -115,6 +115,13 @@ struct SoundDevice {
   // Rendering thread only.
   std::unique_ptr<SoundBuffer*[]> active;
   uint32_t active_count = 0;
+  // Bit s set: active[s] is playing. A song keeps some 150 buffers attached
+  // and a handful playing; the loops visit the playing ones in slot order
+  // (the order of the adds, so the sums stay the same) without touching the
+  // others, whose state is cold in the cache at every live pull.
+  uint64_t sounding[mixer::kMaxBuffers / 64] = {};
+  // Bit s set: active[s] played in the pull under way, so its position moves and is published.
+  uint64_t mixed[mixer::kMaxBuffers / 64] = {};
   uint32_t render_format_changes = 0;
   std::atomic<uint64_t> rendered{0};  // output frames rendered; written by the renderer
   std::atomic<uint64_t> late_ops{0};  // timed operations applied after their frame
