@@ -94,7 +94,7 @@ void CloseRig() {
 
 const EditionProfile& RigEdition(uint8_t selector) {
   const auto all = AllEditionProfiles();
-  return *all[selector % all.size()];
+  return *all[all.size() - 1 - selector % all.size()];
 }
 
 void RenderRig(uint32_t frames) {

@@ -29,7 +29,7 @@ int OpenRig(const EditionProfile& edition, std::span<const RigResource> extra = 
 // and resets the engine.
 void CloseRig();
 
-// The edition picked by `selector` (any byte: all fifteen in turn).
+// The edition picked by `selector` (any byte: all fifteen in turn; 0 the newest).
 const EditionProfile& RigEdition(uint8_t selector);
 
 // Pulls `frames` frames of the mix; virtual-clock ticks fire inside.

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SongImage image;
   const bool usable = !ReadSongImage(bytes, kNoteCapacity, image);
   const size_t end = usable ? ImageEnd(image) : size;
-  const uint8_t selector = end < size ? data[end] : 0x7f;   // default: the newest edition, the resource loader
+  const uint8_t selector = end < size ? data[end] : 0;   // default: the newest edition, the resource loader
   const int32_t bar = end + 1 < size ? data[end + 1] : 0;
   from_file = (selector & 0x80) != 0;
   if (from_file) song_path = WriteRigFile(bytes);
