@@ -44,22 +44,21 @@ test-tsan: deps
 	  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tools/sanitizers/tsan.supp \
 	  ctest --output-on-failure -j $(JOBS) -LE e2e
 
-# Fuzzing the song readers, the song language and the bitmap reader with libFuzzer: the fuzz
-# build (clang, -DPLINKAT_FUZZ=ON) in build-fuzz/, seeded with our songs; a
-# minute each by default; FUZZ_FLAGS="-runs=N -seed=S" for a repeatable run.
+# Fuzzing with libFuzzer (AddressSanitizer and UndefinedBehaviorSanitizer):
+# every reader (song images, the song language, samples, the waveform table,
+# bitmaps) and a song played through the voices and mixer; the fuzz build
+# (clang, -DPLINKAT_FUZZ=ON) in build-fuzz/, seeded from tests/fuzz/seeds and
+# our songs. A minute a target by default; FUZZ_SECONDS=N for longer, or
+# FUZZ_MODE=ci for each target's fixed seed and short count. FUZZ_FLAGS are
+# handed to every target. Any finding fails the run (docs/robustness.md).
 FUZZ_SECONDS ?= 60
-FUZZ_FLAGS ?= -max_total_time=$(FUZZ_SECONDS)
+FUZZ_MODE ?= $(FUZZ_SECONDS)
+FUZZ_FLAGS ?=
 
-fuzz: all
+fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLINKAT_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS)
-	@mkdir -p build-fuzz/seeds-image build-fuzz/seeds-text build-fuzz/seeds-bitmap build-fuzz/found
-	cp content/songs/*.zvs build-fuzz/seeds-text/
-	cp tests/fuzz/seeds/bitmap/*.bmp build-fuzz/seeds-bitmap/
-	for f in content/songs/*.zvs; do ./build/zvo compile $$f -o build-fuzz/seeds-image/$$(basename $$f .zvs).zvo; done
-	cd build-fuzz && ./tests/fuzz/fuzz_song_image $(FUZZ_FLAGS) -artifact_prefix=found/ seeds-image
-	cd build-fuzz && ./tests/fuzz/fuzz_song_text $(FUZZ_FLAGS) -artifact_prefix=found/ seeds-text
-	cd build-fuzz && ./tests/fuzz/fuzz_bitmap $(FUZZ_FLAGS) -max_len=4096 -artifact_prefix=found/ seeds-bitmap
+	tests/fuzz/run.sh build-fuzz $(FUZZ_MODE) $(FUZZ_FLAGS)
 
 bench: all
 	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

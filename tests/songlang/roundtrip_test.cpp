@@ -51,6 +51,16 @@ std::vector<OddSong> OddSongs() {
       {"drums on many keys", SongBuilder().Track(8, 5).Note(8, 0, 27, 1).Note(8, 2, 30, 1)
                                  .Note(8, 3, 27, 4).Note(8, 16, 0, 0).Bytes()},
       {"bytes after the last block", trailing},
+      // Found by fuzzing: gaps longer than any number of the language came out as one rest or one length.
+      {"fuzz: a gap of 3 × 10^9 steps, on the bar grid",
+       SongBuilder().Note(0, -1000000000, 48, 1).Note(0, 2147483647, 50, 1).Bytes()},
+      {"fuzz: a gap of 3 × 10^9 steps, without a meter",
+       SongBuilder().Meter(0, 4).Event(1, {-1000000000, 255, 0, 9, 255}).Event(1, {2147483000, 255, 0, 255, 3}).Bytes()},
+      {"fuzz: a gap of 4 × 10^9 steps off the bar grid, a drum", SongBuilder().Meter(3, 7).Track(9, 2)
+                                                         .Note(9, -2000000005, 27, 1).Note(9, 2147483600, 30, 1).Bytes()},
+      // Found by fuzzing: '@' could not place an event at the lowest 32-bit position.
+      {"fuzz: an event placed at the lowest position",
+       SongBuilder().Note(0, 5, 48, 1).Note(0, -2147483647 - 1, 50, 60).Bytes()},
   };
 }
 

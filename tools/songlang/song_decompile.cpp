@@ -1,6 +1,7 @@
 // Prints a song as text that compiles back to the same bytes. Gaps become
 // rests, bar lines mark whole bars, and '@' places whatever does not follow
 // from the events before it (out-of-order or coinciding events).
+#include <algorithm>
 #include <map>
 
 #include "tools/songlang/song_text.h"
@@ -26,13 +27,16 @@ std::string NoteName(int key) {
 }
 
 // Steps an event takes in the text; what is left of its gap becomes a rest.
+// A gap longer than a number of the language (positions span 2^32 steps) is
+// left to the rests, which split it.
 int64_t TextLength(const std::vector<SongEventData>& events, size_t i) {
   const SongEventData& e = events[i];
-  if (i + 1 == events.size()) return e.duration > 0 ? e.duration : 1;
+  const int64_t own = e.duration > 0 ? e.duration : 1;
+  if (i + 1 == events.size()) return own;
   const int64_t gap = int64_t(events[i + 1].position) - e.position;
   if (gap <= 0) return 0;
   if (e.key != kNone && e.duration > 0 && e.duration < gap) return e.duration;
-  return gap;
+  return gap <= kLargestSongTextNumber ? gap : own;
 }
 
 uint8_t DefaultGate(uint8_t key, int64_t len) {
@@ -108,8 +112,10 @@ class TrackPrinter {
     if (bar_ > 0 && steps > 0 && cursor_ % bar_ == 0) BarLine();
   }
 
-  // Up to the next bar line, whole bars as one rest, then the rest of the gap.
+  // Up to the next bar line, whole bars as one rest, then the rest of the gap;
+  // a rest longer than a number of the language is split (whole bars stay whole).
   void Rests(int64_t to) {
+    const int64_t longest = bar_ > 0 ? kLargestSongTextNumber / bar_ * bar_ : kLargestSongTextNumber;
     while (cursor_ < to) {
       int64_t len = to - cursor_;
       if (bar_ > 0) {
@@ -118,6 +124,7 @@ class TrackPrinter {
         else if (cursor_ % bar_ != 0) len = boundary - cursor_;
         else len = std::max<int64_t>(bar_, (to - cursor_) / bar_ * bar_);
       }
+      len = std::min(len, longest);
       Token(len == default_length_ ? "r" : "r:" + std::to_string(len));
       Advance(len);
     }

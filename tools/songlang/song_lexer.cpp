@@ -5,7 +5,7 @@
 namespace {
 
 // Cap on any number in an event line; lengths and steps beyond it are mistakes.
-constexpr int64_t kLargestNumber = 2147483647;
+constexpr int64_t kLargestNumber = kLargestSongTextNumber;
 
 struct LineReader {
   std::string_view text;
@@ -31,10 +31,12 @@ struct LineReader {
     }
     if (!IsDigit()) return Fail(start, std::string("expected ") + what);
     value = 0;
+    // A step may be the lowest 32-bit position, one further from 0 than the highest.
+    const int64_t largest = negative ? kLargestNumber + 1 : kLargestNumber;
     while (IsDigit()) {
       value = value * 10 + (Peek() - '0');
       ++at;
-      if (value > kLargestNumber) return Fail(start, std::string(what) + " is too large");
+      if (value > largest) return Fail(start, std::string(what) + " is too large");
     }
     if (negative) value = -value;
     return true;

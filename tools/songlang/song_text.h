@@ -4,10 +4,15 @@
 //
 // CompileSongText(DecompileSong(s)) gives back `s` exactly, for every song
 // DecodeSong accepts, so any song can be read and edited as text.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "engine/song_format.h"
+
+// The largest number an event line takes (a length, a rest, a step); the
+// decompiler splits longer gaps so that its text always compiles.
+constexpr int64_t kLargestSongTextNumber = 2147483647;
 
 // Where a compile stopped: 1-based line and column, and what was expected.
 struct SongTextError {
