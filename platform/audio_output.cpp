@@ -51,6 +51,7 @@ struct NullOutput {
 } null_output;
 std::atomic<bool> live_device_open{false};  // a device or null output is pulling
 std::atomic<Output*> live_output{nullptr};  // the output that pulls
+std::atomic<int> last_wav_error{0};  // errno of the last released WAV output's failed write, or 0
 
 void RunNullOutput() {
   std::vector<uint8_t> scratch;
@@ -194,7 +195,10 @@ void ReleaseSoundDevice(SoundDevice* d) {
     gone = std::move(*it);
     outputs.erase(it);
   }
-  CloseWav(gone->wav);
+  if (gone->kind == AudioOutputKind::wav_file) {
+    CloseWav(gone->wav);
+    last_wav_error = gone->wav.error;
+  }
   mixer::FreeDevice(d);
 }
 
@@ -241,6 +245,13 @@ uint32_t RenderAudio(void* out, uint32_t frames) {
   if (IsLive(o)) clock_link::NoteLiveRender(first, when);
   mixer::HoldingRenderLockOnThisThread() = false;
   return frames;
+}
+
+int WavOutputError() {
+  auto render = LockRenderUnlessHeld();
+  Output* o = CurrentOutputLocked();
+  if (o != nullptr) return o->kind == AudioOutputKind::wav_file ? o->wav.error : 0;
+  return last_wav_error;
 }
 
 int GetAudioOutputFormat(PcmFormat* format) {

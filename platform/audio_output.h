@@ -33,6 +33,12 @@ AudioOutputKind CurrentAudioOutput();
 // tool that pulls); never allocates except inside virtual-clock callbacks.
 uint32_t RenderAudio(void* out, uint32_t frames);
 
+// Why the WAV file output lost bytes: the errno of the first failed write of
+// the current device's file (full disk, file-size limit), or of the last
+// released one's when no device is current; 0 while every byte reached the
+// file, and for other outputs. Any thread.
+int WavOutputError();
+
 // The current device's output format; 1 and *format filled, 0 when no device. Any thread.
 int GetAudioOutputFormat(PcmFormat* format);
 // Frames rendered so far by the current device (its output sample clock). Any thread.
