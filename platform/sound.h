@@ -80,6 +80,8 @@ int SetCooperativeLevel(SoundDevice* device, PlatformWindow* window, int level);
 // A stopped buffer at position 0, full volume, centre pan; null on failure
 // (bad format, zero bytes for a secondary buffer, no device).
 SoundBuffer* CreateSoundBuffer(SoundDevice* device, const BufferDescription& description);
+// The secondary buffers the device holds now; 0 without a device. Any thread.
+uint32_t SoundBufferCount(SoundDevice* device);
 // Asked with a secondary buffer's size before its memory is taken (create and
 // unlock); false refuses, as a machine out of memory would: the call returns
 // null or 0 and changes nothing. Null (the default) allows all. For tests. Any thread.

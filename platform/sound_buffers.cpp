@@ -140,6 +140,12 @@ bool AllocateBufferMemory(SoundBuffer* buffer, std::unique_ptr<mixer::SampleBloc
 
 void SetSampleMemoryGate(SampleMemoryGate gate) { sample_memory_gate = gate; }
 
+uint32_t SoundBufferCount(SoundDevice* device) {
+  if (device == nullptr) return 0;
+  std::lock_guard<std::mutex> lock(device->lock);
+  return device->buffer_count;
+}
+
 SoundBuffer* CreateSoundBuffer(SoundDevice* device, const BufferDescription& description) {
   if (device == nullptr) return nullptr;
   if (description.flags & kBufferPrimary) return CreatePrimary(device, description);

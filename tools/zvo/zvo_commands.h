@@ -24,6 +24,7 @@ int RunTrace(std::span<char* const> args);
 int RunRender(std::span<char* const> args);
 int RunPlay(std::span<char* const> args);
 int RunFrames(std::span<char* const> args);
+int RunSoak(std::span<char* const> args);
 
 // Whole-file helpers shared by the subcommands; both print their own errors.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
