@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/engine.h"
 #include "platform/dib.h"
+#include "platform/message_box.h"
 #include "sound/drum_voice.h"
 #include "sound/melody_voice.h"
 #include "sound/sound_output.h"
@@ -205,6 +207,11 @@ TEST(BadInput, EngineLoadersKeepWhatTheyHad) {
     EXPECT_EQ(DrumBuffer(1), drum);
     EXPECT_EQ(LoadSlotSampleFile(row.path.c_str(), 2), 0);
   }
+  // A song file that is no file: refused at once (a FIFO must not hold the window thread).
+  SetMessageBoxHandler([](const char*, const char*) {});
+  for (const std::string& path : {s.dir.string(), (s.dir / "fifo.wav").string()})
+    EXPECT_EQ(EngineLoadSongFile(path.c_str()), 0) << path;
+  SetMessageBoxHandler(nullptr);
   // The waveform table: what is no file is refused and the table kept.
   const auto* table = reinterpret_cast<const uint8_t*>(WaveformTable);
   const std::vector<uint8_t> before(table, table + 256);
