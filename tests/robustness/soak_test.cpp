@@ -3,7 +3,6 @@
 // AddressSanitizer its leak check runs at the end). Each edition must come
 // round its catalogue twice with no operation late, the same buffers held at
 // each song's start in both passes, and no melody voice sounding after the stop.
-#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,10 +10,6 @@
 #include "tests/robustness/zvo_process.h"
 
 namespace {
-
-// Found by this soak and not mended yet: two melody voices still play two
-// seconds after the engine stops. Remove an edition once it is mended.
-const std::set<std::string> kOpenStuckNotes = {"2002-02-14", "2002-10-24"};
 
 TEST(Soak, EveryCatalogueTwice) {
   const zvo_test::ZvoRun run = robustness::Shell(std::string(PLINKAT_ZVO) + " soak --no-compare");
@@ -26,14 +21,11 @@ TEST(Soak, EveryCatalogueTwice) {
       EXPECT_NE(line.find(" 0 late operations"), std::string::npos) << line;
       continue;
     }
-    if (line.rfind("zvo: soak ", 0) == 0) {
-      const std::string edition = line.substr(10, line.find(':', 10) - 10);
-      const bool open = kOpenStuckNotes.count(edition) && line.find("melody voices still playing") != std::string::npos;
-      EXPECT_TRUE(open) << line;
-    }
+    EXPECT_NE(line.rfind("zvo: soak ", 0), 0u) << line;   // a fault
   }
   EXPECT_EQ(editions, 15) << run.out;
   EXPECT_NE(run.out.find("soaked "), std::string::npos) << run.out;
+  EXPECT_EQ(run.status, 0) << run.out;
 }
 
 }  // namespace

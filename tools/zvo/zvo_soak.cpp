@@ -165,6 +165,10 @@ EditionResult SoakEdition(const std::string& edition, int passes, bool compare, 
     rec.Add(block.data(), kRenderBlockFrames, first);
   }
   const uint64_t late = LateAudioOperations();
+  // The tick that ended the last fade goes on to play the record's step 0
+  // after its hook (the program has loaded the next song by then): release
+  // what it started, as a stop from the window would.
+  EngineStop();
   int sounding = 0;
   uint64_t loud = 0;
   CheckSilenceAfterStop(f, sounding, loud);
