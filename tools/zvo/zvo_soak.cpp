@@ -162,7 +162,7 @@ EditionResult SoakEdition(const std::string& edition, int passes, bool compare, 
   while (!soak.finished && RenderedAudioFrames() < limit && RenderInterruptSignal() == 0) {
     const uint64_t first = RenderedAudioFrames();
     RenderAudio(block.data(), kRenderBlockFrames);
-    rec.Add(block.data(), kRenderBlockFrames, first);
+    if (compare) rec.Add(block.data(), kRenderBlockFrames, first);   // --no-compare keeps no audio
   }
   const uint64_t late = LateAudioOperations();
   // The tick that ended the last fade goes on to play the record's step 0
@@ -201,7 +201,7 @@ EditionResult SoakEdition(const std::string& edition, int passes, bool compare, 
     else
       differs(std::string(name) + ": its audio differs from its solo render");
   }
-  for (size_t i = soak.catalogue->count; i < songs; ++i) {
+  for (size_t i = soak.catalogue->count; compare && i < songs; ++i) {
     if (soak.played[i].hash == soak.played[soak.played[i].row].hash) {
       ++same_as_first_pass;
       continue;
@@ -213,7 +213,7 @@ EditionResult SoakEdition(const std::string& edition, int passes, bool compare, 
               "%d of %zu, as in pass 1: %d of %zu\n",
               edition.c_str(), size_t(soak.catalogue->count), passes, result.seconds / 3600,
               static_cast<unsigned long long>(late), same_as_solo, compare ? size_t(soak.catalogue->count) : 0,
-              same_as_first_pass, songs - std::min(songs, size_t(soak.catalogue->count)));
+              same_as_first_pass, compare ? songs - std::min(songs, size_t(soak.catalogue->count)) : 0);
   std::fflush(stdout);
   return result;
 }
