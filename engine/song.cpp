@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/engine_hooks.h"
+#include "platform/file_read.h"
 #include "platform/message_box.h"
 #include "platform/resources.h"
 
@@ -27,6 +28,7 @@ void SetNotePoolAllocator(NotePoolAllocator allocator) {
 }
 
 void Song::ResetToDefaults() {
+  const uint16_t pooled = note_capacity;
   reserved_flag = 0;
   note_capacity = kNoteCapacity;
   meter_b = 4;
@@ -39,19 +41,25 @@ void Song::ResetToDefaults() {
     t.instrument = 0;
     t.pizzicato = 0;
   }
-  AllocatePools(note_capacity);
+  // Without memory for new pools the old ones stay, and loads stay within their size.
+  if (!AllocatePools(note_capacity) && HasPools()) note_capacity = pooled;
   preset_pan = 6;
   preset_volume = 200;
 }
 
 int Song::AllocatePools(uint16_t capacity) {
-  for (SongTrack& t : tracks) {
-    t.instrument = 0;
-    t.first_note = nullptr;
-    t.note_pool.reset(pool_allocator(capacity));
-    if (!t.note_pool) return 0;
-    for (uint16_t i = 0; i < capacity; ++i)
-      t.note_pool[i] = {nullptr, nullptr, 0, 0, kNone, kNone, kNone};
+  // Every pool first: when one cannot be had the song keeps the pools, notes
+  // and voices it has, rather than a few tracks without a pool.
+  std::unique_ptr<NoteEvent[]> pools[kTrackCount];
+  for (auto& pool : pools) {
+    pool.reset(pool_allocator(capacity));
+    if (!pool) return 0;
+    for (uint16_t i = 0; i < capacity; ++i) pool[i] = {nullptr, nullptr, 0, 0, kNone, kNone, kNone};
+  }
+  for (int t = 0; t < kTrackCount; ++t) {
+    tracks[t].instrument = 0;
+    tracks[t].first_note = nullptr;
+    tracks[t].note_pool = std::move(pools[t]);
   }
   note_capacity = capacity;
   for (int8_t track = 0; track < kMelodyTrackCount; ++track)
@@ -156,21 +164,14 @@ int Song::LoadFromResource(const char* name) {
 }
 
 int Song::LoadFromFile(const char* path) {
-  std::FILE* f = std::fopen(path, "rb");
-  if (!f) {
+  // Read no further than the largest image the format allows; bytes after the
+  // last note block are never looked at. A directory or a FIFO is no song file
+  // (and a FIFO must not hold the window thread waiting for a writer).
+  std::vector<uint8_t> bytes;
+  if (ReadUserFile(path, kLargestImage, true, bytes) != FileReadError::none) {
     ShowMessageBox("ファイルにアクセスできません", "Error (Load)");
     return 0;
   }
-  // Read no further than the largest image the format allows; bytes after the
-  // last note block are never looked at.
-  std::vector<uint8_t> bytes;
-  if (std::fseek(f, 0, SEEK_END) == 0) {
-    const long size = std::ftell(f);
-    if (size > 0) bytes.resize(std::min<size_t>(size_t(size), kLargestImage));
-    std::rewind(f);
-  }
-  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-  std::fclose(f);
   if (!LoadFromImage(bytes)) {
     // Wrong magic, or a song cut short or beyond this record's pools.
     ShowMessageBox("このファイルは使えません", "Error (Load)");

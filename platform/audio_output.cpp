@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -51,6 +53,7 @@ struct NullOutput {
 } null_output;
 std::atomic<bool> live_device_open{false};  // a device or null output is pulling
 std::atomic<Output*> live_output{nullptr};  // the output that pulls
+std::atomic<int> last_wav_error{0};  // errno of the last released WAV output's failed write, or 0
 
 void RunNullOutput() {
   std::vector<uint8_t> scratch;
@@ -64,6 +67,88 @@ void RunNullOutput() {
     RenderAudio(scratch.data(), n);
     frames += n;
     std::this_thread::sleep_until(start + std::chrono::microseconds(frames * 1000000 / f.samples_per_sec));
+  }
+}
+
+// The keeper of a device output. While the device plays it looks every
+// kWatchEvery whether the device went away; while there is none (it would
+// not open, or it went) it pulls the mix in real time and drops it, so the
+// clock, the strip and the next song go on, and tries the device again every
+// kRetryEvery. Only the keeper and StopLive (after joining it) open and close
+// the backend.
+constexpr auto kWatchEvery = std::chrono::milliseconds(250);
+constexpr auto kRetryEvery = std::chrono::seconds(1);
+
+struct Keeper {
+  std::thread thread;
+  std::mutex lock;                 // guards stop; the keeper waits on `wake` under it
+  std::condition_variable wake;
+  bool stop = false;
+  std::atomic<bool> device_open{false};   // the backend is open and pulling
+} keeper;
+
+std::atomic<void (*)(const char*)> notice_handler{nullptr};
+
+void Notice(const char* text) {
+  if (auto* handler = notice_handler.load()) {
+    handler(text);
+    return;
+  }
+  std::fprintf(stderr, "audio: %s\n", text);
+}
+
+// Says `text` when the device's state differs from what was said last, so a
+// restart of the output (a new format) that finds the same state says nothing.
+std::atomic<bool> said_silent{false};
+
+void SayDeviceState(bool playing, const char* text) {
+  if (said_silent.exchange(!playing) != !playing) Notice(text);
+}
+
+const AudioDeviceBackend* CurrentBackend() {
+  std::lock_guard<std::mutex> lock(settings_lock);
+  return backend;
+}
+
+// Sleeps until `until` or a stop request; true when asked to stop. Keeper thread.
+bool KeeperSleep(std::chrono::steady_clock::time_point until) {
+  std::unique_lock<std::mutex> lock(keeper.lock);
+  return keeper.wake.wait_until(lock, until, [] { return keeper.stop; });
+}
+
+// Pulls silently against absolute deadlines until the device opens again
+// (true) or a stop request (false). Keeper thread.
+bool PullUntilDeviceOpens(const PcmFormat& f, uint32_t block_frames, std::vector<uint8_t>& scratch) {
+  const auto start = std::chrono::steady_clock::now();
+  auto next_try = start + kRetryEvery;
+  for (uint64_t frames = 0;;) {
+    RenderAudio(scratch.data(), block_frames);
+    frames += block_frames;
+    if (std::chrono::steady_clock::now() >= next_try) {
+      const AudioDeviceBackend* b = CurrentBackend();
+      if (b != nullptr && b->open(f, block_frames)) return true;
+      next_try += kRetryEvery;
+    }
+    if (KeeperSleep(start + std::chrono::microseconds(frames * 1000000 / f.samples_per_sec))) return false;
+  }
+}
+
+void RunKeeper(PcmFormat f) {
+  const uint32_t n = LiveBlockFrames(f.samples_per_sec);
+  std::vector<uint8_t> scratch(static_cast<size_t>(n) * f.block_align);
+  for (;;) {
+    if (keeper.device_open) {
+      if (KeeperSleep(std::chrono::steady_clock::now() + kWatchEvery)) return;
+      const AudioDeviceBackend* b = CurrentBackend();
+      if (b == nullptr || b->lost == nullptr || !b->lost()) continue;
+      b->close();
+      keeper.device_open = false;
+      SayDeviceState(false, "the audio device went away: playing on silently, trying it again every second");
+      continue;
+    }
+    if (!PullUntilDeviceOpens(f, n, scratch)) return;
+    keeper.device_open = true;
+    SayDeviceState(true, "the audio device opened: sound is back");
   }
 }
 
@@ -81,15 +166,18 @@ int StartLive(Output* o, const PcmFormat& f) {
     null_output.stop = false;
     null_output.thread = std::thread(RunNullOutput);
   } else {
-    const AudioDeviceBackend* b;
-    {
-      std::lock_guard<std::mutex> lock(settings_lock);
-      b = backend;
-    }
-    if (b == nullptr || !b->open(f, LiveBlockFrames(f.samples_per_sec))) {
+    const AudioDeviceBackend* b = CurrentBackend();
+    if (b == nullptr) {   // a build without a backend has no device at all
       live_device_open = false;
       return 0;
     }
+    keeper.device_open = b->open(f, LiveBlockFrames(f.samples_per_sec)) != 0;
+    if (keeper.device_open)
+      SayDeviceState(true, "the audio device opened: sound is back");
+    else
+      SayDeviceState(false, "no audio device: playing silently, trying one again every second");
+    keeper.stop = false;
+    keeper.thread = std::thread(RunKeeper, f);
   }
   o->live = true;
   live_output = o;
@@ -112,8 +200,14 @@ void StopLive(Output* o) {
     null_output.stop = true;
     null_output.thread.join();
   } else {
-    std::lock_guard<std::mutex> lock(settings_lock);
-    if (backend != nullptr) backend->close();
+    {
+      std::lock_guard<std::mutex> lock(keeper.lock);
+      keeper.stop = true;
+    }
+    keeper.wake.notify_all();
+    keeper.thread.join();
+    const AudioDeviceBackend* b = CurrentBackend();
+    if (keeper.device_open.exchange(false) && b != nullptr) b->close();
   }
   clock_link::SetLiveClockRate(0, 0);
   live_device_open = false;
@@ -148,6 +242,10 @@ void InstallAudioDeviceBackend(const AudioDeviceBackend* b) {
   std::lock_guard<std::mutex> lock(settings_lock);
   backend = b;
 }
+
+void SetAudioNoticeHandler(void (*handler)(const char* text)) { notice_handler = handler; }
+
+int AudioDevicePlaying() { return keeper.device_open ? 1 : 0; }
 
 uint32_t LiveBlockFrames(uint32_t samples_per_sec) { return clock_link::LiveBlockFrames(samples_per_sec); }
 
@@ -194,7 +292,10 @@ void ReleaseSoundDevice(SoundDevice* d) {
     gone = std::move(*it);
     outputs.erase(it);
   }
-  CloseWav(gone->wav);
+  if (gone->kind == AudioOutputKind::wav_file) {
+    CloseWav(gone->wav);
+    last_wav_error = gone->wav.error;
+  }
   mixer::FreeDevice(d);
 }
 
@@ -241,6 +342,13 @@ uint32_t RenderAudio(void* out, uint32_t frames) {
   if (IsLive(o)) clock_link::NoteLiveRender(first, when);
   mixer::HoldingRenderLockOnThisThread() = false;
   return frames;
+}
+
+int WavOutputError() {
+  auto render = LockRenderUnlessHeld();
+  Output* o = CurrentOutputLocked();
+  if (o != nullptr) return o->kind == AudioOutputKind::wav_file ? o->wav.error : 0;
+  return last_wav_error;
 }
 
 int GetAudioOutputFormat(PcmFormat* format) {

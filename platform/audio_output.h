@@ -3,8 +3,10 @@
 // CreateSoundDevice; the device keeps the output it was created with.
 //
 //  device       the real audio device, through the backend a program installs
-//               (platform/sdl); with no backend, or when it cannot be opened,
-//               CreateSoundDevice returns null and the program runs silent.
+//               (platform/sdl); with no backend CreateSoundDevice returns null.
+//               When the device will not open, or goes away while playing,
+//               the output pulls the mix in real time and drops it (the clock
+//               runs on), says so once, and tries the device again every second.
 //  wav_file     pulled by the caller through RenderAudio; every frame rendered
 //               is also appended to a WAV file (the header is kept valid).
 //  null_output  a thread of its own pulls the mix in real time and drops it.
@@ -33,6 +35,12 @@ AudioOutputKind CurrentAudioOutput();
 // tool that pulls); never allocates except inside virtual-clock callbacks.
 uint32_t RenderAudio(void* out, uint32_t frames);
 
+// Why the WAV file output lost bytes: the errno of the first failed write of
+// the current device's file (full disk, file-size limit), or of the last
+// released one's when no device is current; 0 while every byte reached the
+// file, and for other outputs. Any thread.
+int WavOutputError();
+
 // The current device's output format; 1 and *format filled, 0 when no device. Any thread.
 int GetAudioOutputFormat(PcmFormat* format);
 // Frames rendered so far by the current device (its output sample clock). Any thread.
@@ -60,9 +68,17 @@ struct AudioDeviceBackend {
   int (*open)(const PcmFormat& format, uint32_t block_frames);
   // Stops pulling and closes the device; no RenderAudio call runs after it returns.
   void (*close)();
+  // 1 once the open device went away (unplugged, its server gone); null when it cannot tell.
+  int (*lost)() = nullptr;
 };
 // Installs the backend `device` outputs use (null removes it). Any thread, before CreateSoundDevice.
 void InstallAudioDeviceBackend(const AudioDeviceBackend* backend);
+
+// Where the device output says that it lost or found the device (one line,
+// once per change); null: stderr, as "audio: TEXT". Any thread.
+void SetAudioNoticeHandler(void (*handler)(const char* text));
+// 1 while the device output plays through the real device, 0 while it plays silently. Any thread.
+int AudioDevicePlaying();
 
 // Frames per pull for live outputs at `samples_per_sec`: about 6 ms, a power of two.
 uint32_t LiveBlockFrames(uint32_t samples_per_sec);

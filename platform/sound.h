@@ -80,6 +80,13 @@ int SetCooperativeLevel(SoundDevice* device, PlatformWindow* window, int level);
 // A stopped buffer at position 0, full volume, centre pan; null on failure
 // (bad format, zero bytes for a secondary buffer, no device).
 SoundBuffer* CreateSoundBuffer(SoundDevice* device, const BufferDescription& description);
+// The secondary buffers the device holds now; 0 without a device. Any thread.
+uint32_t SoundBufferCount(SoundDevice* device);
+// Asked with a secondary buffer's size before its memory is taken (create and
+// unlock); false refuses, as a machine out of memory would: the call returns
+// null or 0 and changes nothing. Null (the default) allows all. For tests. Any thread.
+using SampleMemoryGate = bool (*)(uint32_t bytes);
+void SetSampleMemoryGate(SampleMemoryGate gate);
 // The whole buffer as one or two writable regions (region 2 may be empty); 1 on success.
 int LockSoundBuffer(SoundBuffer* buffer, void** region1, uint32_t* bytes1, void** region2,
                     uint32_t* bytes2);

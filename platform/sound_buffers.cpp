@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "platform/mixer_internal.h"
 
@@ -131,6 +132,38 @@ int SetCooperativeLevel(SoundDevice* device, PlatformWindow*, int level) {
   return 1;
 }
 
+namespace {
+
+// Asked before a secondary buffer's memory is taken; tests install one that refuses.
+std::atomic<SampleMemoryGate> sample_memory_gate{nullptr};
+
+bool MayTakeSampleMemory(uint32_t bytes) {
+  const SampleMemoryGate gate = sample_memory_gate.load();
+  return gate == nullptr || gate(bytes);
+}
+
+// The buffer's bytes and its silent block; false (nothing kept) when memory runs out.
+bool AllocateBufferMemory(SoundBuffer* buffer, std::unique_ptr<mixer::SampleBlock>& block) {
+  if (!MayTakeSampleMemory(buffer->bytes)) return false;
+  try {
+    buffer->data.assign(buffer->bytes, buffer->format.bits_per_sample == 8 ? 128 : 0);
+    block = mixer::MakeSampleBlock(nullptr, buffer->bytes, buffer->format);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void SetSampleMemoryGate(SampleMemoryGate gate) { sample_memory_gate = gate; }
+
+uint32_t SoundBufferCount(SoundDevice* device) {
+  if (device == nullptr) return 0;
+  std::lock_guard<std::mutex> lock(device->lock);
+  return device->buffer_count;
+}
+
 SoundBuffer* CreateSoundBuffer(SoundDevice* device, const BufferDescription& description) {
   if (device == nullptr) return nullptr;
   if (description.flags & kBufferPrimary) return CreatePrimary(device, description);
@@ -144,19 +177,23 @@ SoundBuffer* CreateSoundBuffer(SoundDevice* device, const BufferDescription& des
     if (device->buffer_count >= mixer::kMaxBuffers) return nullptr;
     ++device->buffer_count;
   }
-  auto* buffer = new SoundBuffer;
+  auto buffer = std::make_unique<SoundBuffer>();
   buffer->device = device;
   buffer->flags = description.flags;
   buffer->bytes = description.bytes;
   buffer->format = *description.format;
   buffer->frequency = buffer->format.samples_per_sec;
-  buffer->data.assign(description.bytes, buffer->format.bits_per_sample == 8 ? 128 : 0);
   // Silence until the first Unlock hands over the real data.
-  auto block = mixer::MakeSampleBlock(nullptr, buffer->bytes, buffer->format);
+  std::unique_ptr<mixer::SampleBlock> block;
+  if (!AllocateBufferMemory(buffer.get(), block)) {
+    std::lock_guard<std::mutex> lock(device->lock);
+    --device->buffer_count;
+    return nullptr;
+  }
   buffer->voice.rate = buffer->frequency;
   buffer->voice.block = block.release();
-  mixer::Submit(buffer, mixer::OpKind::attach, 0);
-  return buffer;
+  mixer::Submit(buffer.get(), mixer::OpKind::attach, 0);
+  return buffer.release();
 }
 
 int LockSoundBuffer(SoundBuffer* buffer, void** region1, uint32_t* bytes1, void** region2,
@@ -174,7 +211,14 @@ int UnlockSoundBuffer(SoundBuffer* buffer, void* region1, uint32_t bytes1, void*
       bytes1 > buffer->bytes)
     return 0;
   CollectRetired(buffer->device);
-  auto block = mixer::MakeSampleBlock(buffer->data.data(), buffer->bytes, buffer->format);
+  // The data goes to the renderer as a new block; without memory for it the buffer keeps playing the old one.
+  std::unique_ptr<mixer::SampleBlock> block;
+  if (!MayTakeSampleMemory(buffer->bytes)) return 0;
+  try {
+    block = mixer::MakeSampleBlock(buffer->data.data(), buffer->bytes, buffer->format);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
   mixer::Submit(buffer, mixer::OpKind::set_data, 0, block.release());
   return 1;
 }

@@ -24,10 +24,13 @@ SoundBuffer* Playable(int drum_track) {
 int LoadDrumFromBytes(std::span<const uint8_t> bytes, int drum_track) {
   SampleView sample;
   if (!ReadSampleResource(bytes, sample)) return 0;   // the track keeps its sample
+  // The new buffer first: when it cannot be made (no memory), the track keeps its sample.
+  SoundBuffer* b = MakeSampleBuffer(VoiceDevice(), CurrentEdition().VoiceBufferFlags(), sample);
+  if (!b) return 0;
   ReleaseDrumSample(drum_track);
-  drums[drum_track] = MakeSampleBuffer(VoiceDevice(), CurrentEdition().VoiceBufferFlags(), sample);
-  SetSoundBufferStem(drums[drum_track], kMelodyVoiceCount + drum_track);   // the song's track number
-  return drums[drum_track] ? 1 : 0;
+  drums[drum_track] = b;
+  SetSoundBufferStem(b, kMelodyVoiceCount + drum_track);   // the song's track number
+  return 1;
 }
 
 }  // namespace

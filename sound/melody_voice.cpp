@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editions/edition_profile.h"
+#include "platform/file_read.h"
 #include "platform/resources.h"
 #include "platform/stem_mix.h"
 #include "sound/voice_device.h"
@@ -80,10 +81,10 @@ int LoadWaveformTable() {
 
 int LoadWaveformTableFile(const char* path) {
   if (!HaveDevice()) return 0;
-  std::FILE* f = std::fopen(path, "rb");
-  if (!f) return 0;
-  std::fread(WaveformTable, 1, kWaveformTableBytes, f);
-  std::fclose(f);
+  std::vector<uint8_t> bytes;
+  if (ReadUserFile(path, kWaveformTableBytes, true, bytes) != FileReadError::none) return 0;
+  // A short file fills what it has, as a short resource does.
+  std::memcpy(WaveformTable, bytes.data(), bytes.size());
   return 1;
 }
 

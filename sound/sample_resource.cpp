@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
+#include "platform/file_read.h"
 
 bool ReadSampleResource(std::span<const uint8_t> bytes, SampleView& sample) {
   if (bytes.size() < kSampleHeaderBytes) return false;
@@ -18,13 +19,8 @@ bool ReadSampleResource(std::span<const uint8_t> bytes, SampleView& sample) {
 }
 
 bool ReadSampleFile(const char* path, std::vector<uint8_t>& bytes) {
-  std::FILE* f = std::fopen(path, "rb");
-  if (!f) return false;
-  bytes.clear();
-  uint8_t chunk[4096];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-  std::fclose(f);
+  // No sample is longer than the largest sound buffer; a longer file is refused unread.
+  if (ReadUserFile(path, kSampleHeaderBytes + kLargestSampleBytes, false, bytes) != FileReadError::none) return false;
   return bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0;
 }
 

@@ -10,6 +10,8 @@
 #include "platform/sound.h"
 
 constexpr size_t kSampleHeaderBytes = 58;
+// The most sample bytes a file may hold: the largest sound buffer.
+constexpr size_t kLargestSampleBytes = size_t(1) << 28;
 constexpr size_t kSampleFormatOffset = 20;
 constexpr size_t kSampleLengthOffset = 54;
 

@@ -4,12 +4,16 @@
 
 #include <SDL.h>
 
+#include <atomic>
+
 #include "platform/audio_device.h"
 #include "platform/audio_output.h"
 
 namespace {
 
-SDL_AudioDeviceID device_id = 0;  // window thread only
+// Opened and closed by one thread at a time (the caller, or the output's
+// keeper after a loss); read by the keeper's watch.
+std::atomic<SDL_AudioDeviceID> device_id{0};
 
 // SDL's audio thread.
 void Pull(void*, Uint8* stream, int len) {
@@ -30,23 +34,32 @@ int Open(const PcmFormat& format, uint32_t block_frames) {
   want.samples = static_cast<Uint16>(block_frames);
   want.callback = Pull;
   SDL_AudioSpec have{};
-  device_id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device_id == 0) {
+  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (id == 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return 0;
   }
-  SDL_PauseAudioDevice(device_id, 0);
+  device_id = id;
+  SDL_PauseAudioDevice(id, 0);
   return 1;
 }
 
 void Close() {
-  if (device_id == 0) return;
-  SDL_CloseAudioDevice(device_id);  // waits for a running callback
-  device_id = 0;
+  const SDL_AudioDeviceID id = device_id.exchange(0);
+  if (id == 0) return;
+  SDL_CloseAudioDevice(id);  // waits for a running callback
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-const AudioDeviceBackend kSdlBackend{Open, Close};
+// SDL marks a device that was unplugged (or whose sound server went) as
+// stopped and no longer calls back; it stays so until closed. Polling the
+// status needs no event loop, which the desktop view's toolkit owns.
+int Lost() {
+  const SDL_AudioDeviceID id = device_id;
+  return id != 0 && SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_STOPPED ? 1 : 0;
+}
+
+const AudioDeviceBackend kSdlBackend{Open, Close, Lost};
 
 }  // namespace
 

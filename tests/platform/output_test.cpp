@@ -22,12 +22,18 @@ TEST(AudioOutputs, NoneAndAMissingBackendGiveNoDevice) {
   UseAudioOutput(AudioOutputKind::device);
 }
 
-TEST(AudioOutputs, BackendThatCannotOpenGivesNoDevice) {
+// The device plays on silently (tests/robustness/device_faults_test.cpp follows it further).
+TEST(AudioOutputs, BackendThatCannotOpenGivesASilentDevice) {
   static const AudioDeviceBackend refusing{[](const PcmFormat&, uint32_t) { return 0; }, [] {}};
+  SetAudioNoticeHandler([](const char*) {});
   InstallAudioDeviceBackend(&refusing);
   UseAudioOutput(AudioOutputKind::device);
-  EXPECT_EQ(CreateSoundDevice(), nullptr);
+  SoundDevice* d = CreateSoundDevice();
+  EXPECT_NE(d, nullptr);
+  EXPECT_EQ(AudioDevicePlaying(), 0);
+  ReleaseSoundDevice(d);
   InstallAudioDeviceBackend(nullptr);
+  SetAudioNoticeHandler(nullptr);
 }
 
 TEST_F(MixerTest, PrimaryFormatSetsTheOutputAndSecondariesKeepTheirs) {

@@ -24,7 +24,10 @@ int RunTrace(std::span<char* const> args);
 int RunRender(std::span<char* const> args);
 int RunPlay(std::span<char* const> args);
 int RunFrames(std::span<char* const> args);
+int RunSoak(std::span<char* const> args);
 
 // Whole-file helpers shared by the subcommands; both print their own errors.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 bool WriteWholeFile(const std::string& path, const void* data, size_t size);
+// `path` as it can be shown in a message: bytes that are not UTF-8, and control characters, as \xNN.
+std::string ShownPath(const std::string& path);

@@ -21,7 +21,7 @@ int RunDecompile(std::span<char* const> args) {
   SongData song;
   std::string error;
   if (!DecodeSong(bytes, song, error)) {
-    std::fprintf(stderr, "%s: %s\n", in.c_str(), error.c_str());
+    std::fprintf(stderr, "zvo: %s: %s\n", ShownPath(in).c_str(), error.c_str());
     return 1;
   }
   const std::string text = "; decompiled from " + in + "\n" + DecompileSong(song);

@@ -1,29 +1,64 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "platform/file_read.h"
 #include "tools/zvo/zvo_commands.h"
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "zvo: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
-    return false;
+namespace {
+
+// No song file or song text comes near this; a file past it is refused unread.
+constexpr size_t kLargestInput = size_t(64) << 20;
+
+// The length of the UTF-8 sequence starting at `s`, 0 when it is not one.
+size_t Utf8Length(const unsigned char* s, size_t left) {
+  const size_t n = s[0] < 0x80 ? 1 : (s[0] >> 5) == 6 ? 2 : (s[0] >> 4) == 14 ? 3 : (s[0] >> 3) == 30 ? 4 : 0;
+  if (n == 0 || n > left) return 0;
+  for (size_t i = 1; i < n; ++i)
+    if ((s[i] & 0xC0) != 0x80) return 0;
+  return n;
+}
+
+}  // namespace
+
+std::string ShownPath(const std::string& path) {
+  std::string out;
+  const auto* s = reinterpret_cast<const unsigned char*>(path.data());
+  for (size_t i = 0; i < path.size();) {
+    const size_t n = Utf8Length(s + i, path.size() - i);
+    if (n == 0 || s[i] < 0x20 || s[i] == 0x7F) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", s[i]);
+      out += escaped;
+      ++i;
+    } else {
+      out.append(path, i, n);
+      i += n;
+    }
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+  return out;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+  const FileReadError e = ReadUserFile(path.c_str(), kLargestInput, false, bytes);
+  if (e == FileReadError::none) return true;
+  const int saved = errno;
+  if (e == FileReadError::too_large)
+    std::fprintf(stderr, "zvo: cannot read %s: too large (more than %zu MiB)\n", ShownPath(path).c_str(),
+                 kLargestInput >> 20);
+  else
+    std::fprintf(stderr, "zvo: cannot read %s: %s\n", ShownPath(path).c_str(), FileReadErrorText(e, saved));
+  return false;
 }
 
 bool WriteWholeFile(const std::string& path, const void* data, size_t size) {
   FILE* out = path == "-" ? stdout : std::fopen(path.c_str(), "wb");
   if (!out) {
-    std::fprintf(stderr, "zvo: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "zvo: cannot write %s: %s\n", ShownPath(path).c_str(), std::strerror(errno));
     return false;
   }
   const bool ok = std::fwrite(data, 1, size, out) == size;
   if (out != stdout && std::fclose(out) != 0) return false;
-  if (!ok) std::fprintf(stderr, "zvo: writing %s failed\n", path.c_str());
+  if (!ok) std::fprintf(stderr, "zvo: writing %s failed\n", ShownPath(path).c_str());
   return ok;
 }

@@ -21,6 +21,8 @@ const ZvoCommand kZvoCommands[] = {
      "render to WAV files, offline: passes then the fade, a seamless loop, or each track", RunRender},
     {"play", "SONG [--repeat-one]", "play through the audio device, steered from the keyboard", RunPlay},
     {"frames", "SONG --steps N|A,B-C -o DIR", "the window after chosen steps, as PNG files", RunFrames},
+    {"soak", "[--edition NAME] [--passes N] [--no-compare] [--strict]",
+     "every catalogue auto-advanced N times (2) on the virtual clock, checked for what long runs go wrong", RunSoak},
     {"help", "", "list the commands", RunHelp},
 };
 

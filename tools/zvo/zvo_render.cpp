@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/virtual_clock.h"
 #include "sound/sound_output.h"
 #include "tools/zvo/zvo_commands.h"
+#include "tools/zvo/zvo_output_file.h"
 
 namespace {
 
@@ -97,6 +99,8 @@ uint64_t RenderRunning(const SongHeader& head, const RenderLength& length, Rende
     if (sink) sink(block.data(), frames, user);
     done += frames;
     ShowProgress(done, estimate);
+    // Nothing more is worth rendering once the file cannot take it or the user asked to stop.
+    if (RenderInterruptSignal() != 0 || WavOutputError() != 0) break;
     if (fade_ended && stop_after_tail) {
       if (tail_left <= frames) break;
       tail_left -= frames;
@@ -108,20 +112,36 @@ uint64_t RenderRunning(const SongHeader& head, const RenderLength& length, Rende
 
 namespace {
 
+// Renders beside `out_path` and renames onto it once every byte is written. Exit code.
 int RenderOne(ZvoOptions options, const std::string& out_path, const RenderLength& length) {
   std::vector<uint8_t> bytes;
   SongImage image;
   if (!ReadZvoSong(options, bytes, image)) return 1;
-  UseAudioOutput(AudioOutputKind::wav_file, out_path.c_str());
+  const std::string temporary = MakeTemporaryBeside(out_path);
+  if (temporary.empty()) return 1;
+  UseAudioOutput(AudioOutputKind::wav_file, temporary.c_str());
   UseVirtualClock(true);
   PrepareRenderLength(image.header, length);
-  if (!StartZvoSong(options)) return 1;
+  if (!StartZvoSong(options)) {
+    CloseSoundDevice();
+    DiscardTemporary(temporary);
+    return 1;
+  }
   const uint64_t frames = RenderRunning(image.header, length);
   PcmFormat format{};
   GetAudioOutputFormat(&format);
   CloseSoundDevice();
+  const int error = WavOutputError();
+  if (RenderInterruptSignal() != 0 || error != 0) {
+    DiscardTemporary(temporary);
+    std::fprintf(stderr, "zvo: %s: %s; nothing written\n", out_path.c_str(),
+                 error != 0 ? std::strerror(error) : InterruptReason().c_str());
+    return 1;
+  }
+  if (!PutInPlace(temporary, out_path)) return 1;
   std::printf("%s: %.2f s of audio at %u Hz, %u-bit\n", out_path.c_str(),
               double(frames) / format.samples_per_sec, format.samples_per_sec, format.bits_per_sample);
+  std::fflush(stdout);   // in order with the errors on stderr when both go to one file
   return 0;
 }
 
@@ -158,20 +178,30 @@ void PrintUsage() {
                "       zvo render --all -o DIR [--edition NAME]\n");
 }
 
+// Every song of the edition into `dir`; stops at an interrupt and says which songs were written.
 int RenderAll(ZvoOptions options, const std::string& dir, const RenderLength& length) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  int failures = 0;
-  for (const SongCatalogueEntry& row : FindEditionProfile(options.edition)->catalogue->Rows()) {
+  const SongCatalogue& catalogue = *FindEditionProfile(options.edition)->catalogue;
+  std::string missing;
+  size_t written = 0;
+  for (const SongCatalogueEntry& row : catalogue.Rows()) {
     options.song_resource = row.resource_name;
-    failures += RenderOne(options, dir + "/" + row.resource_name + ".wav", length) != 0;
+    if (RenderInterruptSignal() == 0 && RenderOne(options, dir + "/" + row.resource_name + ".wav", length) == 0)
+      ++written;
+    else
+      missing += std::string(missing.empty() ? "" : ", ") + row.resource_name;
   }
-  return failures ? 1 : 0;
+  if (written == catalogue.count) return 0;
+  std::fprintf(stderr, "zvo: %zu of %zu songs written to %s; not written: %s\n", written, size_t(catalogue.count),
+               dir.c_str(), missing.c_str());
+  return 1;
 }
 
 }  // namespace
 
 int RunRender(std::span<char* const> args) {
+  CatchRenderInterrupts();
   ZvoOptions options;
   if (!ParseZvoOptions(args, options)) return 2;
   std::string out, stems, intro;

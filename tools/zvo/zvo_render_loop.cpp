@@ -17,6 +17,7 @@
 #include "platform/audio_output.h"
 #include "platform/virtual_clock.h"
 #include "sound/sound_output.h"
+#include "tools/zvo/zvo_output_file.h"
 #include "tools/zvo/zvo_render.h"
 #include "tools/zvo/zvo_wav.h"
 
@@ -92,8 +93,13 @@ int RenderLoopFiles(const ZvoOptions& options, const std::string& loop_path, con
     Keep(block, at, frames, 0, plan.intro_end, format.block_align, intro);
     Keep(block, at, frames, plan.loop_start, plan.loop_end, format.block_align, loop);
     at += frames;
+    if (RenderInterruptSignal() != 0) break;
   }
   CloseSoundDevice();
+  if (RenderInterruptSignal() != 0) {
+    std::fprintf(stderr, "zvo: %s: %s; nothing written\n", loop_path.c_str(), InterruptReason().c_str());
+    return 1;
+  }
   if (!WriteLoop(plan, format, std::move(intro), loop, loop_path, intro_path)) return 1;
   std::printf("%s: loop of %.3f s (frames %llu to %llu of the render)\n", loop_path.c_str(),
               double(plan.loop_end - plan.loop_start) / format.samples_per_sec,

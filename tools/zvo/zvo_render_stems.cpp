@@ -3,6 +3,7 @@
 // carries its track as its stem, melody tracks 0-7 and drum tracks 8-15.
 // DIR/mix.wav is the mix as the stems make it; DIR/track-NN.wav each track.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/stem_mix.h"
 #include "platform/virtual_clock.h"
 #include "sound/sound_output.h"
+#include "tools/zvo/zvo_output_file.h"
 #include "tools/zvo/zvo_render.h"
 #include "tools/zvo/zvo_wav.h"
 
@@ -46,10 +48,15 @@ bool OpenStemFiles(StemFiles& files, const std::string& dir, const PcmFormat& fo
   return true;
 }
 
-bool CloseStemFiles(StemFiles& files) {
-  bool ok = true;
-  for (int s = 0; s < kMaxStems; ++s)
-    if (files.tracks[s].file) ok = CloseWavStream(files.tracks[s], files.paths[s]) && ok;
+// Keeps the files only when all of them are complete: a set with a track missing is no set.
+bool CloseStemFiles(StemFiles& files, bool keep) {
+  bool ok = keep;
+  for (int s = 0; s < kMaxStems; ++s) {
+    if (ok && files.tracks[s].file)
+      ok = CloseWavStream(files.tracks[s], files.paths[s]);
+    else
+      AbandonWavStream(files.tracks[s]);
+  }
   return ok;
 }
 
@@ -62,10 +69,16 @@ int RenderStems(const ZvoOptions& options, const std::string& dir, const RenderL
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   const std::string mix_path = dir + "/mix.wav";
-  UseAudioOutput(AudioOutputKind::wav_file, mix_path.c_str());
+  const std::string mix_temporary = MakeTemporaryBeside(mix_path);
+  if (mix_temporary.empty()) return 1;
+  UseAudioOutput(AudioOutputKind::wav_file, mix_temporary.c_str());
   UseVirtualClock(true);
   PrepareRenderLength(image.header, length);
-  if (!StartZvoSong(options)) return 1;
+  if (!StartZvoSong(options)) {
+    CloseSoundDevice();
+    DiscardTemporary(mix_temporary);
+    return 1;
+  }
   StemFiles files;
   files.device = engine_device.load();
   PcmFormat format{};
@@ -74,8 +87,17 @@ int RenderStems(const ZvoOptions& options, const std::string& dir, const RenderL
   const uint64_t frames = ok ? RenderRunning(image.header, length, &AppendStems, &files) : 0;
   UseStemMixing(files.device, false);
   CloseSoundDevice();
-  ok = CloseStemFiles(files) && ok;
-  if (!ok) return 1;
+  const int error = WavOutputError();
+  if (ok && (RenderInterruptSignal() != 0 || error != 0)) {
+    std::fprintf(stderr, "zvo: %s: %s; nothing written\n", dir.c_str(),
+                 error != 0 ? std::strerror(error) : InterruptReason().c_str());
+    ok = false;
+  }
+  ok = CloseStemFiles(files, ok) && PutInPlace(mix_temporary, mix_path);
+  if (!ok) {
+    DiscardTemporary(mix_temporary);
+    return 1;
+  }
   std::printf("%s: mix and %d tracks, %.2f s of audio at %u Hz, %u-bit\n", dir.c_str(), kMaxStems,
               double(frames) / format.samples_per_sec, format.samples_per_sec, format.bits_per_sample);
   return 0;

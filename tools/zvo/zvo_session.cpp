@@ -54,7 +54,7 @@ bool SelectZvoEdition(const ZvoOptions& options) {
 }
 
 std::string ZvoSongName(const ZvoOptions& options) {
-  return options.song_resource.empty() ? options.song_path : options.edition + ":" + options.song_resource;
+  return options.song_resource.empty() ? ShownPath(options.song_path) : options.edition + ":" + options.song_resource;
 }
 
 bool ReadZvoSong(const ZvoOptions& options, std::vector<uint8_t>& bytes, SongImage& image) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
+#include "tools/zvo/zvo_output_file.h"
 
 namespace {
 
@@ -87,23 +88,27 @@ bool WriteWavWithLoop(const std::string& path, const PcmFormat& format, const st
   std::vector<uint8_t> file;
   PutHeader(file, format, bytes.size(), loop);
   file.insert(file.end(), bytes.begin(), bytes.end());
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) {
-    std::fprintf(stderr, "zvo: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+  const std::string temporary = MakeTemporaryBeside(path);
+  if (temporary.empty()) return false;
+  std::FILE* out = std::fopen(temporary.c_str(), "wb");
+  bool ok = out != nullptr && std::fwrite(file.data(), 1, file.size(), out) == file.size();
+  const int error = errno;
+  if (out != nullptr && std::fclose(out) != 0) ok = false;
+  if (!ok) {
+    DiscardTemporary(temporary);
+    std::fprintf(stderr, "zvo: %s: %s; nothing written\n", path.c_str(), std::strerror(error));
     return false;
   }
-  const bool ok = std::fwrite(file.data(), 1, file.size(), out) == file.size();
-  if (std::fclose(out) != 0 || !ok) {
-    std::fprintf(stderr, "zvo: writing %s failed\n", path.c_str());
-    return false;
-  }
-  return true;
+  return PutInPlace(temporary, path);
 }
 
 bool OpenWavStream(WavStream& wav, const std::string& path, const PcmFormat& format) {
-  wav.file = std::fopen(path.c_str(), "wb");
+  wav.temporary = MakeTemporaryBeside(path);
+  if (wav.temporary.empty()) return false;
+  wav.file = std::fopen(wav.temporary.c_str(), "wb");
   if (wav.file == nullptr) {
     std::fprintf(stderr, "zvo: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    DiscardTemporary(wav.temporary);
     return false;
   }
   wav.format = format;
@@ -124,11 +129,22 @@ bool CloseWavStream(WavStream& wav, const std::string& path) {
   if (wav.file == nullptr) return false;
   std::vector<uint8_t> header;
   PutHeader(header, wav.format, wav.data_bytes, nullptr);
-  bool ok = std::ferror(wav.file) == 0 && std::fseek(wav.file, 0, SEEK_SET) == 0 &&
+  bool ok = std::fflush(wav.file) == 0 && std::ferror(wav.file) == 0 && std::fseek(wav.file, 0, SEEK_SET) == 0 &&
             std::fwrite(header.data(), 1, header.size(), wav.file) == header.size();
+  const int error = errno;
   ok = std::fclose(wav.file) == 0 && ok;
   wav.file = nullptr;
-  if (!ok) std::fprintf(stderr, "zvo: writing %s failed\n", path.c_str());
-  return ok;
+  if (!ok) {
+    DiscardTemporary(wav.temporary);
+    std::fprintf(stderr, "zvo: %s: %s; nothing written\n", path.c_str(), std::strerror(error ? error : EIO));
+    return false;
+  }
+  return PutInPlace(wav.temporary, path);
+}
+
+void AbandonWavStream(WavStream& wav) {
+  if (wav.file != nullptr) std::fclose(wav.file);
+  wav.file = nullptr;
+  DiscardTemporary(wav.temporary);
 }
 

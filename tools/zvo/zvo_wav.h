@@ -22,16 +22,21 @@ struct WavLoop {
 bool WriteWavWithLoop(const std::string& path, const PcmFormat& format, const std::vector<uint8_t>& bytes,
                       const WavLoop* loop);
 
-// A WAV file written a block at a time; the header's sizes are set on close.
+// A WAV file written a block at a time, beside its name; the header's sizes
+// are set on close and the file renamed onto its name when complete.
 struct WavStream {
   std::FILE* file = nullptr;
+  std::string temporary;   // where the bytes go until the file is complete
   PcmFormat format{};
   uint64_t data_bytes = 0;
 };
-// Opens `path` for `format`; false with a message.
+// Opens a temporary beside `path` for `format`; false with a message.
 bool OpenWavStream(WavStream& wav, const std::string& path, const PcmFormat& format);
 // Appends `size` bytes of whole frames.
 void AppendWavStream(WavStream& wav, const void* bytes, size_t size);
-// Writes the final sizes and closes; false (with a message) when any write failed.
+// Writes the final sizes, closes and renames onto `path`; false (with a
+// message, nothing under `path`) when any write failed.
 bool CloseWavStream(WavStream& wav, const std::string& path);
+// Closes and removes the temporary: nothing is written under the name.
+void AbandonWavStream(WavStream& wav);
 
