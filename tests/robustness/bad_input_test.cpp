@@ -151,7 +151,9 @@ TEST(BadInput, SongFilesThroughEveryCommand) {
       EXPECT_EQ(run.out.find('\xff'), std::string::npos) << "names are shown escaped";
       EXPECT_FALSE(fs::exists(s.dir / "out.wav"));
     }
-    if (row.status == 0) EXPECT_TRUE(fs::exists(s.dir / "out.wav")) << "an accepted song renders";
+    if (row.status == 0) {
+      EXPECT_TRUE(fs::exists(s.dir / "out.wav")) << "an accepted song renders";
+    }
     fs::remove(s.dir / "out.wav"), fs::remove(s.dir / "out.zvs");
   }
 }
@@ -222,7 +224,7 @@ TEST(BadInput, EngineLoadersKeepWhatTheyHad) {
 }
 
 TEST(BadInput, BitmapsOfWrongSizesAndDepths) {
-  const std::vector<uint8_t> good = BuildBitmap({.width = 2, .height = 2, .depth = 24, .pixels = {1, 2, 3, 4}});
+  const std::vector<uint8_t> good = BuildBitmap({.width = 2, .height = 2, .depth = 24, .palette = {}, .pixels = {1, 2, 3, 4}});
   std::vector<uint8_t> depth16 = good, huge = good, cut = Cut(good, good.size() - 5);
   depth16[14 + 14] = 16;
   huge[14 + 4] = 0xFF, huge[14 + 5] = 0xFF, huge[14 + 6] = 0xFF, huge[14 + 7] = 0x7F;   // width 2^31 - 1
