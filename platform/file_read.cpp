@@ -8,10 +8,21 @@
 #include <cerrno>
 #include <cstring>
 
+namespace {
+
+#ifdef _WIN32
+// Bytes as stored: Windows has no FIFO to wait on and no exec to close across.
+constexpr int kOpenFlags = O_RDONLY | O_BINARY;
+#else
+// O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+#endif
+
+}  // namespace
+
 FileReadError ReadUserFile(const char* path, size_t max_bytes, bool truncate_to_max, std::vector<uint8_t>& bytes) {
   bytes.clear();
-  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = open(path, kOpenFlags);
   if (fd < 0) return FileReadError::cannot_open;
   struct stat st{};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -15,9 +15,10 @@ set -eu
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
           sox imagemagick clang libclang-rt-14-dev unifont qt6-base-dev libfontconfig-dev
           xvfb xdotool x11-utils fonts-ipafont-gothic)
-# wine64 runs the programs; wine brings the /usr/bin/wine wrapper. Without
-# their recommendations (gstreamer, fonts, and more) they take a fraction of
-# the space; the X libraries its display driver loads are named here instead.
+# wine64 runs the programs; wine brings the /usr/bin/wine wrapper. They are
+# installed with their recommendations (fonts, the X libraries its display
+# driver loads, and more), as the smoke test was proven with; the X
+# libraries are also named, so they are there whatever apt recommends.
 windows_packages=(g++-mingw-w64-x86-64-posix wine64 wine locales
                   libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1 libxfixes3)
 want_windows=0
@@ -62,7 +63,5 @@ fi
 echo "installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
-extra=()
-[ $want_windows -eq 1 ] && extra=(--no-install-recommends)
-$sudo apt-get install -y -qq "${extra[@]}" "${missing[@]}"
+$sudo apt-get install -y -qq "${missing[@]}"
 ensure_japanese_locale

@@ -33,15 +33,21 @@ std::string MakeTemporaryBeside(const std::string& path) {
     std::fprintf(stderr, "zvo: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
     return "";
   }
+#ifndef _WIN32
   // mkstemp makes it private; the finished file gets the mode any new file would.
   const mode_t mask = umask(0);
   umask(mask);
   fchmod(fd, 0666 & ~mask);
+#endif
   close(fd);
   return name.data();
 }
 
 bool PutInPlace(const std::string& temporary, const std::string& path) {
+#ifdef _WIN32
+  // Windows renames onto no existing file: the old one goes first.
+  std::remove(path.c_str());
+#endif
   if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
   std::fprintf(stderr, "zvo: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
   DiscardTemporary(temporary);
@@ -53,12 +59,17 @@ void DiscardTemporary(const std::string& temporary) {
 }
 
 void CatchRenderInterrupts() {
+#ifdef _WIN32
+  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
+#else
   struct sigaction action{};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
-  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);  // a file-size limit is a write error, not the end
+#endif
 }
 
 int RenderInterruptSignal() { return interrupt_signal.load(); }
