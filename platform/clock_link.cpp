@@ -43,7 +43,7 @@ bool LiveClock(uint32_t* rate, uint64_t* frame, std::chrono::steady_clock::time_
 
 uint32_t LiveBlockFrames(uint32_t rate) {
   uint32_t n = 16;
-  while (n * 2 <= rate * 6 / 1000) n *= 2;
+  while (n * 2 <= rate * 12 / 1000) n *= 2;
   return n;
 }
 

@@ -12,6 +12,11 @@
 namespace {
 
 TEST(Soak, EveryCatalogueTwice) {
+#if defined(__SANITIZE_THREAD__)
+  // The soak plays on the virtual clock, on one thread: the plain run and the
+  // AddressSanitizer run (leaks) check it; under ThreadSanitizer it would take minutes.
+  GTEST_SKIP() << "one thread only";
+#endif
   const zvo_test::ZvoRun run = robustness::Shell(std::string(PLINKAT_ZVO) + " soak --no-compare");
   ASSERT_FALSE(run.out.empty());
   int editions = 0;
