@@ -64,14 +64,9 @@ __attribute__((target("avx512f"))) float FoldStemAvx512(const float* left, const
     _mm512_storeu_ps(mix_left + i, _mm512_add_ps(_mm512_loadu_ps(mix_left + i), l));
     _mm512_storeu_ps(mix_right + i, _mm512_add_ps(_mm512_loadu_ps(mix_right + i), r));
   }
-  float peak = _mm512_reduce_max_ps(peaks);
-  for (; i < frames; ++i) {
-    peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
-    if (muted) continue;
-    mix_left[i] += left[i];
-    mix_right[i] += right[i];
-  }
-  return peak;
+  // The last frames by the plain loop: the same adds, and a maximum in any order is the same.
+  const float tail = FoldStem(left + i, right + i, mix_left + i, mix_right + i, frames - i, muted);
+  return std::max(_mm512_reduce_max_ps(peaks), tail);
 }
 
 // Plain stores: for a block this short, memset's string instruction took

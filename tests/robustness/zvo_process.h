@@ -17,17 +17,7 @@
 
 namespace robustness {
 
-// Runs `command` under sh, capturing stdout and stderr together.
-inline zvo_test::ZvoRun Shell(const std::string& command) {
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  zvo_test::ZvoRun r{-1, ""};
-  char chunk[4096];
-  size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, p)) > 0) r.out.append(chunk, got);
-  const int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using zvo_test::Shell;  // runs a command under sh, stdout and stderr together
 
 // zvo with `args`, its output going to `log`; returns the child's pid.
 inline pid_t StartZvo(const std::vector<std::string>& args, const std::string& log) {

@@ -26,10 +26,9 @@ struct ZvoRun {
   }
 };
 
-// Runs zvo with `args` (already quoted), capturing stdout and stderr together.
-inline ZvoRun Zvo(const std::string& args) {
-  const std::string command = std::string(PLINKAT_ZVO) + " " + args + " 2>&1";
-  FILE* p = popen(command.c_str(), "r");
+// Runs `command` under sh, capturing stdout and stderr together.
+inline ZvoRun Shell(const std::string& command) {
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
   ZvoRun r{-1, ""};
   char chunk[4096];
   size_t got;
@@ -38,6 +37,9 @@ inline ZvoRun Zvo(const std::string& args) {
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }
+
+// Runs zvo with `args` (already quoted), capturing stdout and stderr together.
+inline ZvoRun Zvo(const std::string& args) { return Shell(std::string(PLINKAT_ZVO) + " " + args); }
 
 inline std::string WriteSong(const std::string& name, const std::vector<uint8_t>& bytes) {
   const std::string path = ::testing::TempDir() + name;
