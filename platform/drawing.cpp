@@ -65,6 +65,30 @@ Rect BlockCopyLocked(Surface& destination, int32_t x, int32_t y, const Surface& 
   return {x, y, x + source_rect.Width(), y + source_rect.Height()};
 }
 
+Rect CopyChangesLocked(Surface& destination, int32_t x, int32_t y, const Surface& source, Rect source_rect) {
+  if (!ClipCopy(destination.width, destination.height, source.width, source.height, x, y, source_rect))
+    return {};
+  Rect changed;
+  const int32_t width = source_rect.Width();
+  for (int32_t row = 0; row < source_rect.Height(); ++row) {
+    Colour* to = &destination.pixels[size_t(y + row) * size_t(destination.width) + size_t(x)];
+    const Colour* from =
+        &source.pixels[size_t(source_rect.top + row) * size_t(source.width) + size_t(source_rect.left)];
+    if (std::memcmp(to, from, size_t(width) * sizeof(Colour)) == 0) continue;
+    // The row differs somewhere: close in from both ends a cache line at a time.
+    constexpr int32_t kRun = 16;
+    constexpr size_t kRunBytes = kRun * sizeof(Colour);
+    int32_t first = 0, last = width;
+    while (first + kRun <= width && std::memcmp(to + first, from + first, kRunBytes) == 0) first += kRun;
+    while (to[first] == from[first]) ++first;
+    while (last - kRun >= first && std::memcmp(to + last - kRun, from + last - kRun, kRunBytes) == 0) last -= kRun;
+    while (to[last - 1] == from[last - 1]) --last;
+    std::copy(from + first, from + last, to + first);
+    changed = UnionRect(changed, {x + first, y + row, x + last, y + row + 1});
+  }
+  return changed;
+}
+
 Rect BlockCopy(Surface& destination, int32_t x, int32_t y, const Surface& source, Rect source_rect) {
   if (&destination == &source) {
     std::lock_guard hold(destination.lock);

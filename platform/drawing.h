@@ -60,9 +60,10 @@ Rect BlockCopy(Surface& destination, int32_t x, int32_t y, const Surface& source
 // The same with both surfaces' locks already held by the caller (one lock
 // when they are the same surface); `x`, `y` and `source_rect` are clipped here.
 Rect BlockCopyLocked(Surface& destination, int32_t x, int32_t y, const Surface& source, Rect source_rect);
-// The same with both surfaces' locks already held by the caller (one lock
-// when they are the same surface); `x`, `y` and `source_rect` are clipped here.
-Rect BlockCopyLocked(Surface& destination, int32_t x, int32_t y, const Surface& source, Rect source_rect);
+// The same between two different surfaces, locks held, writing only the
+// pixels that differ: returns the bounding rectangle of those (empty when the
+// destination already showed the source), so a view redraws only what moved.
+Rect CopyChangesLocked(Surface& destination, int32_t x, int32_t y, const Surface& source, Rect source_rect);
 // Fills `rect` of `surface` (clipped) with `colour`; returns the rectangle that changed.
 Rect FillRect(Surface& surface, Rect rect, Colour colour);
 // The pixel at (x, y), or kWindowGrey outside the surface.

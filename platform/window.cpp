@@ -18,6 +18,7 @@ struct PlatformWindow {
   Rect unpresented;
   uint64_t unpresented_due = 0;
   uint64_t latest_due = 0;
+  uint64_t planned_look = 0;   // the view looks by itself when the output reaches it (0 = no plan)
   // Guarded by `state`.
   mutable std::mutex state;
   WindowChangeListener listener = nullptr;
@@ -37,11 +38,13 @@ namespace {
 
 std::atomic<const WindowPresenter*> presenter{nullptr};  // any thread reads it
 
-// Marks a change for the view; the client lock is held.
-void NoteChangeLocked(PlatformWindow* w, const Rect& changed, uint64_t due) {
+// Marks a change for the view; the client lock is held. False when the view
+// need not be told: it looks by itself no later than the change is due.
+bool NoteChangeLocked(PlatformWindow* w, const Rect& changed, uint64_t due) {
   w->unpresented = UnionRect(w->unpresented, changed);
   w->unpresented_due = std::max(w->unpresented_due, due);
   w->latest_due = due;
+  return !(w->planned_look != 0 && due != 0 && w->planned_look <= due);
 }
 
 void TellView(PlatformWindow* w, const Rect& changed, uint64_t due) {
@@ -73,12 +76,13 @@ Rect BlitToWindow(PlatformWindow* window, int32_t x, int32_t y, const Surface& s
   assert(&source != window->client.get() && "copy from a surface, not from the window itself");
   const uint64_t due = clock_link::TickStampOnThisThread();
   Rect changed;
+  bool tell = false;
   {
     std::scoped_lock hold(window->client->lock, source.lock);
-    changed = BlockCopyLocked(*window->client, x, y, source, source_rect);
-    if (!changed.Empty()) NoteChangeLocked(window, changed, due);
+    changed = CopyChangesLocked(*window->client, x, y, source, source_rect);
+    if (!changed.Empty()) tell = NoteChangeLocked(window, changed, due);
   }
-  TellView(window, changed, due);
+  if (tell) TellView(window, changed, due);
   return changed;
 }
 
@@ -87,13 +91,14 @@ Rect FillWindowRect(PlatformWindow* window, Rect rect, Colour colour) {
   Surface& client = *window->client;
   rect = IntersectRect(rect, {0, 0, client.width, client.height});
   if (rect.Empty()) return {};
+  bool tell;
   {
     std::lock_guard hold(client.lock);
     for (int32_t row = rect.top; row < rect.bottom; ++row)
       std::fill_n(&client.pixels[size_t(row) * size_t(client.width) + size_t(rect.left)], rect.Width(), colour);
-    NoteChangeLocked(window, rect, due);
+    tell = NoteChangeLocked(window, rect, due);
   }
-  TellView(window, rect, due);
+  if (tell) TellView(window, rect, due);
   return rect;
 }
 
@@ -119,7 +124,13 @@ Rect TakeWindowChanges(PlatformWindow* window, std::vector<Colour>& presented, u
   }
   window->unpresented = {};
   window->unpresented_due = 0;
+  window->planned_look = 0;  // looking now: the next change is told unless a new plan says otherwise
   return r;
+}
+
+void PlanWindowLook(PlatformWindow* window, uint64_t frame) {
+  std::lock_guard hold(window->client->lock);
+  window->planned_look = frame;
 }
 
 uint64_t LatestWindowChangeFrame(const PlatformWindow* window) {

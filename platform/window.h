@@ -40,12 +40,13 @@ void DestroyPlatformWindow(PlatformWindow* window);
 const Surface& WindowClientPixels(const PlatformWindow* window);
 
 // Copies `source_rect` of `source` into the client area at (x, y), clipped,
-// and tells the view. Returns the rectangle that changed.
+// and tells the view of the pixels that differ. Returns the rectangle that
+// changed (empty when the client area showed all of it already).
 Rect BlitToWindow(PlatformWindow* window, int32_t x, int32_t y, const Surface& source, Rect source_rect);
 // Fills `rect` of the client area (clipped) and tells the view.
 Rect FillWindowRect(PlatformWindow* window, Rect rect, Colour colour);
 
-// Told of every change, on the changing thread after its lock is released:
+// Told of every change (but see PlanWindowLook), on the changing thread after its lock is released:
 // `changed` in client coordinates, `due_frame` the output frame from which
 // the change belongs on screen (the tick's frame when a tick drew it, 0 =
 // at once). Must return quickly and never wait.
@@ -58,6 +59,11 @@ void SetWindowChangeListener(PlatformWindow* window, WindowChangeListener listen
 // view never shows part of a copy. Returns the changed rectangle (empty when
 // none) and the latest due frame of the changes in *due_frame.
 Rect TakeWindowChanges(PlatformWindow* window, std::vector<Colour>& presented, uint64_t* due_frame);
+// For views that look by themselves: the view will take the changes when the
+// output reaches `frame` (0 = no plan), so until its next TakeWindowChanges a
+// change due at or after that frame is not told to the listener. A strip that
+// steps once a tick then costs the view one wake-up a step, not two.
+void PlanWindowLook(PlatformWindow* window, uint64_t frame);
 // Frame stamp of the latest change (0 when it was not made inside a tick).
 uint64_t LatestWindowChangeFrame(const PlatformWindow* window);
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -142,7 +143,7 @@ QtWindowView::QtWindowView(PlatformWindow* window)
   setWindowIcon(EditionIcon());
   due_timer_.setSingleShot(true);
   due_timer_.setTimerType(Qt::PreciseTimer);
-  connect(&due_timer_, &QTimer::timeout, this, [this] { PresentDueFrames(); });
+  connect(&due_timer_, &QTimer::timeout, this, [this] { TakePixels(); });
   const WindowPlacement placement = GetWindowPlacement(window);
   move(placement.x, placement.y);
   {
@@ -170,23 +171,19 @@ QtWindowView::~QtWindowView() {
 void QtWindowView::TakePixels() {
   uint64_t due_frame = 0;
   const Rect r = TakeWindowChanges(window_, taken_, &due_frame);
-  if (r.Empty()) return;
-  // Only the changed rectangle is copied: a strip step changes a narrow band.
-  DueFrame change{DueNs(due_frame), QRect(r.left, r.top, r.Width(), r.Height()),
-                  QImage(r.Width(), r.Height(), QImage::Format_RGB32)};
-  for (int32_t y = r.top; y < r.bottom; ++y) {
-    auto* row = reinterpret_cast<QRgb*>(change.patch.scanLine(y - r.top));
-    const Colour* from = &taken_[size_t(y) * kClientWidth + r.left];
-    for (int32_t x = 0; x < r.Width(); ++x) row[x] = 0xFF000000u | from[x];
+  if (!r.Empty()) {
+    // Only the changed rectangle is copied: a strip step changes a narrow band.
+    DueFrame change{DueNs(due_frame), due_frame, QRect(r.left, r.top, r.Width(), r.Height()),
+                    QImage(r.Width(), r.Height(), QImage::Format_RGB32)};
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      auto* row = reinterpret_cast<QRgb*>(change.patch.scanLine(y - r.top));
+      const Colour* from = &taken_[size_t(y) * kClientWidth + r.left];
+      for (int32_t x = 0; x < r.Width(); ++x) row[x] = 0xFF000000u | from[x];
+    }
+    // Shown when its sound is heard; the next step may redraw before then.
+    due_.push_back(std::move(change));
   }
-  const bool due_now = change.due_ns <= NowNs();
-  // Shown when its sound is heard; the next step may redraw before then.
-  due_.push_back(std::move(change));
-  if (due_now) {
-    PresentUpTo(due_.size());
-  } else if (!due_timer_.isActive()) {
-    due_timer_.start(int((due_.front().due_ns - NowNs() + 999999) / 1000000));
-  }
+  PresentDueFrames();
 }
 
 void QtWindowView::PresentPainted(int wait_ms) {
@@ -200,25 +197,62 @@ void QtWindowView::PresentPainted(int wait_ms) {
 }
 
 void QtWindowView::PresentDueFrames() {
+  // A few ms early is not seen; it spares a wake-up when a planned look comes just before.
   const qint64 now = NowNs();
   size_t due = 0;
-  while (due < due_.size() && due_[due].due_ns <= now + 500000) ++due;
-  PresentUpTo(due);
-  if (!due_.empty()) due_timer_.start(int(std::max<qint64>(0, due_.front().due_ns - now + 999999) / 1000000));
+  while (due < due_.size() && due_[due].due_ns <= now + 3000000) ++due;
+  const bool stepped = PresentUpTo(due);
+  if (!due_.empty()) {
+    due_timer_.start(int(std::max<qint64>(0, due_.front().due_ns - now + 999999) / 1000000));
+  } else if (stepped) {
+    PlanNextLook();
+  }
 }
 
-void QtWindowView::PresentUpTo(size_t count) {
-  if (count == 0) return;
+bool QtWindowView::PresentUpTo(size_t count) {
+  if (count == 0) return false;
   QRect changed;
-  QPainter painter(&shown_);
+  bool stepped = false;
   // In order: a later change over the same pixels wins.
   for (size_t i = 0; i < count; ++i) {
-    painter.drawImage(due_.front().rect.topLeft(), due_.front().patch);
-    changed |= due_.front().rect;
+    const DueFrame& change = due_.front();
+    for (int y = 0; y < change.rect.height(); ++y)
+      std::memcpy(shown_.scanLine(change.rect.top() + y) + change.rect.left() * 4, change.patch.constScanLine(y),
+                  size_t(change.rect.width()) * 4);
+    changed |= change.rect;
+    if (change.frame != 0) {
+      const uint64_t period = change.frame > last_due_frame_ ? change.frame - last_due_frame_ : 0;
+      period_frames_ = last_due_frame_ != 0 ? period : 0;
+      last_due_frame_ = change.frame;
+      stepped = true;
+    }
     due_.pop_front();
   }
-  painter.end();
-  client_->update(changed);
+  // Painted now, not on a later turn of the loop: it is due now. The first
+  // paint waits for the window system to show the window.
+  if (client_->first_paint_ns)
+    client_->repaint(changed);
+  else
+    client_->update(changed);
+  return stepped;
+}
+
+// Changes drawn by the clock come a step apart: the view plans to look when
+// the next step is due (a little before), so the model need not wake it
+// when the tick draws. A step that does not come costs one look; one that
+// comes earlier than planned is told as usual.
+void QtWindowView::PlanNextLook() {
+  uint32_t rate = 0;
+  uint64_t frame = 0;
+  std::chrono::steady_clock::time_point when;
+  if (period_frames_ == 0 || !clock_link::LiveClock(&rate, &frame, &when) || rate == 0) return;
+  const uint64_t early = rate / 500;  // 2 ms: the timer's own lateness
+  if (period_frames_ <= early) return;
+  const uint64_t plan = last_due_frame_ + period_frames_ - early;
+  const qint64 at = DueNs(plan);
+  if (at == 0) return;  // past, or too far ahead to be the next step
+  PlanWindowLook(window_, plan);
+  due_timer_.start(int(std::max<qint64>(0, at - NowNs()) / 1000000));
 }
 
 void QtWindowView::ShowTitle() {

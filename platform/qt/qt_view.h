@@ -36,7 +36,7 @@ class QtWindowView : public QMainWindow {
   // `wait_ms`), as a real window's first update does. GUI thread.
   void PresentPainted(int wait_ms);
 
-  // Queued by the model's listeners; GUI thread.
+  // Queued by the model's listeners, and run when a change is due; GUI thread.
   void TakePixels();
   void ShowTitle();
   void ShowMenus();
@@ -49,12 +49,17 @@ class QtWindowView : public QMainWindow {
   // A change to the picture, shown once the output plays its sound (at `due_ns`, 0 = at once).
   struct DueFrame {
     qint64 due_ns;
+    uint64_t frame;  // the output frame it is due at (0 = at once)
     QRect rect;
     QImage patch;   // the new pixels of rect
   };
+  // Shows the waiting changes that are due; arms the timer for the next one,
+  // or plans the next look when the clock's steps drew them.
   void PresentDueFrames();
-  // Paints the first `count` waiting changes into the shown picture and repaints them.
-  void PresentUpTo(size_t count);
+  // Paints the first `count` waiting changes into the shown picture and
+  // repaints them; true when one of them was drawn by the clock.
+  bool PresentUpTo(size_t count);
+  void PlanNextLook();
 
   PlatformWindow* window_;
   QtClientArea* client_;
@@ -62,4 +67,6 @@ class QtWindowView : public QMainWindow {
   QImage shown_;                  // what the client area shows
   std::deque<DueFrame> due_;      // taken, not yet shown (oldest first)
   QTimer due_timer_;
+  uint64_t last_due_frame_ = 0;   // of the latest change drawn by the clock
+  uint64_t period_frames_ = 0;    // between the last two such changes (0 = unknown)
 };

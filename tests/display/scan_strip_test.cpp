@@ -79,6 +79,7 @@ TEST_F(ScanStrip, TheBandHidesTheTitleAndNeverTouchesTheSurface) {
 }
 
 TEST_F(ScanStrip, EachChangeCarriesTheOutputFrameOfItsTick) {
+  strip_x.store(40);  // in view: a step off the picture changes no pixel
   clock_link::TickStampOnThisThread() = 123456;
   StepScanStrip();
   clock_link::TickStampOnThisThread() = 0;

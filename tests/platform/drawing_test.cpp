@@ -2,6 +2,9 @@
 // and the stored-bitmap loader over the layouts pictures come in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/dib.h"
 #include "platform/drawing.h"
 #include "tests/support/bitmap_builder.h"
@@ -37,9 +40,14 @@ TEST(BlockCopy, ClipsAtEveryEdgeOfBothSurfaces) {
       {"far values", INT32_MIN, INT32_MAX, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, {}},
   };
   auto source = NumberedSurface(12, 10);
+  // Onto grey every drawn pixel differs, so the copy that writes only
+  // changes draws and reports the same.
+  for (const bool changes_only : {false, true})
   for (const CopyCase& c : cases) {
     auto dest = CreateSurface(20, 15, kWindowGrey);
-    EXPECT_EQ(BlockCopy(*dest, c.x, c.y, *source, c.source), c.changed) << c.why;
+    const Rect changed = changes_only ? CopyChangesLocked(*dest, c.x, c.y, *source, c.source)
+                                      : BlockCopy(*dest, c.x, c.y, *source, c.source);
+    EXPECT_EQ(changed, c.changed) << c.why << (changes_only ? " (changes only)" : "");
     for (int32_t dy = 0; dy < 15; ++dy) {
       for (int32_t dx = 0; dx < 20; ++dx) {
         const int64_t sx = int64_t(dx) - c.x + c.source.left, sy = int64_t(dy) - c.y + c.source.top;
@@ -57,6 +65,41 @@ TEST(BlockCopy, OverlappingCopyWithinOneSurfaceKeepsTheSource) {
   BlockCopy(*s, 2, 3, *s, {0, 0, 8, 6});
   for (int32_t y = 0; y < 6; ++y)
     for (int32_t x = 0; x < 8; ++x) ASSERT_EQ(ReadPixel(*s, x + 2, y + 3), RgbColour(uint8_t(x), uint8_t(y), 1));
+}
+
+TEST(CopyChanges, WritesAndReportsOnlyThePixelsThatDiffer) {
+  auto source = NumberedSurface(12, 10);
+  auto dest = CreateSurface(12, 10);
+  BlockCopy(*dest, 0, 0, *source, {0, 0, 12, 10});
+  EXPECT_TRUE(CopyChangesLocked(*dest, 0, 0, *source, {0, 0, 12, 10}).Empty()) << "nothing to change";
+  // Three stray pixels: the report is their bounding box, and all are mended.
+  dest->pixels[3 * 12 + 4] = kWindowGrey;
+  dest->pixels[7 * 12 + 9] = kWindowGrey;
+  dest->pixels[5 * 12 + 1] = kWindowGrey;
+  EXPECT_EQ(CopyChangesLocked(*dest, 0, 0, *source, {0, 0, 12, 10}), (Rect{1, 3, 10, 8}));
+  EXPECT_EQ(dest->pixels, source->pixels);
+  // Offset and clipped: the report is in destination coordinates.
+  dest->pixels[9 * 12 + 11] = kWindowGrey;
+  EXPECT_EQ(CopyChangesLocked(*dest, 2, 1, *source, {2, 1, 40, 40}), (Rect{11, 9, 12, 10}));
+  EXPECT_EQ(dest->pixels, source->pixels);
+}
+
+TEST(CopyChanges, FindsTheChangedSpanOfWideRowsAtEveryPosition) {
+  // Rows wider than the runs the search compares at once, changed on and
+  // either side of the runs' edges.
+  const std::vector<std::vector<int32_t>> cases = {
+      {0}, {15}, {16}, {15, 16}, {99}, {84}, {83, 84}, {0, 99}, {31, 47}, {17, 82}, {50},
+  };
+  auto source = NumberedSurface(100, 3);
+  for (const auto& columns : cases) {
+    auto dest = CreateSurface(100, 3);
+    BlockCopy(*dest, 0, 0, *source, {0, 0, 100, 3});
+    for (int32_t x : columns) dest->pixels[size_t(100 + x)] = kWindowGrey;
+    const int32_t left = *std::min_element(columns.begin(), columns.end());
+    const int32_t right = *std::max_element(columns.begin(), columns.end()) + 1;
+    EXPECT_EQ(CopyChangesLocked(*dest, 0, 0, *source, {0, 0, 100, 3}), (Rect{left, 1, right, 2})) << left;
+    EXPECT_EQ(dest->pixels, source->pixels) << left;
+  }
 }
 
 constexpr Colour kRed = RgbColour(255, 0, 0), kGreen = RgbColour(0, 255, 0), kBlue = RgbColour(0, 0, 255);
