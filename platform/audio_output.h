@@ -80,5 +80,5 @@ void SetAudioNoticeHandler(void (*handler)(const char* text));
 // 1 while the device output plays through the real device, 0 while it plays silently. Any thread.
 int AudioDevicePlaying();
 
-// Frames per pull for live outputs at `samples_per_sec`: at most 12 ms, a power of two.
+// Frames per pull for live outputs at `samples_per_sec`: at most 24 ms, a power of two.
 uint32_t LiveBlockFrames(uint32_t samples_per_sec);

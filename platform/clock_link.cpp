@@ -43,12 +43,13 @@ bool LiveClock(uint32_t* rate, uint64_t* frame, std::chrono::steady_clock::time_
 
 uint32_t LiveBlockFrames(uint32_t rate) {
   uint32_t n = 16;
-  while (n * 2 <= rate * 12 / 1000) n *= 2;
+  while (n * 2 <= rate * 24 / 1000) n *= 2;
   return n;
 }
 
 // One block may be mixed just before the tick wakes and one more is queued
-// in the device; the third covers the timer's own lateness (1 to 4 ms).
-uint32_t LiveLeadFrames(uint32_t rate) { return 3 * LiveBlockFrames(rate); }
+// in the device; half a block more (12 ms) covers the timer's own lateness
+// (1 to 4 ms).
+uint32_t LiveLeadFrames(uint32_t rate) { return 2 * LiveBlockFrames(rate) + LiveBlockFrames(rate) / 2; }
 
 }  // namespace clock_link

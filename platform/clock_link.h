@@ -17,7 +17,7 @@ void NoteLiveRender(uint64_t first_frame, std::chrono::steady_clock::time_point 
 bool LiveClock(uint32_t* rate, uint64_t* frame, std::chrono::steady_clock::time_point* when);
 // Marks the live clock running at `rate` from output frame `frame` on (rate 0 = no live output). Any thread.
 void SetLiveClockRate(uint32_t rate, uint64_t frame);
-// Frames per pull of a live output at `rate`: at most 12 ms, a power of two
+// Frames per pull of a live output at `rate`: at most 24 ms, a power of two
 // (each wake-up of the audio thread costs more than the mix in it).
 uint32_t LiveBlockFrames(uint32_t rate);
 // Frames between a tick's wake-up and the frame its operations apply at, for `rate`.

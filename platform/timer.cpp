@@ -66,7 +66,10 @@ bool WaitForTick(Timer& t, Clock::time_point start, uint64_t k, uint64_t* stamp)
     Clock::time_point due = start + std::chrono::milliseconds(k * t.period_ms);
     *stamp = 0;
     if (t.synced && SyncedDeadline(t, k, &due, stamp)) {
-      if (due <= now) break;
+      // Its operations carry their own frame, so a tick run up to 3 ms early
+      // sounds exactly on time; the look again near the end then needs no
+      // second wake-up (each costs more than a tick's work).
+      if (due <= now + std::chrono::milliseconds(3)) break;
       // The output's clock may run a little fast or slow: look again near the end.
       const auto slice = due - now > std::chrono::milliseconds(4) ? due - std::chrono::milliseconds(2) : due;
       t.changed.wait_until(lock, slice);

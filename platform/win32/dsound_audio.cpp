@@ -17,13 +17,13 @@
 
 namespace {
 
-// Blocks in the looping buffer (each about 6 ms), and how many of them are
-// kept rendered ahead of the one playing: enough that a late wake-up (the
-// system may report the play cursor in steps of about 10 ms) never lets the
-// cursor reach bytes not yet written, few enough that the picture shown
-// with the live clock stays close to the sound heard.
-constexpr DWORD kBlocks = 8;
-constexpr DWORD kAhead = 4;
+// Blocks in the looping buffer (each the live block, about 23 ms), and how
+// many of them are kept rendered ahead of the one playing: enough that a
+// late wake-up (the system may report the play cursor in steps of about
+// 10 ms) never lets the cursor reach bytes not yet written, few enough that
+// the picture shown with the live clock stays close to the sound heard.
+constexpr DWORD kBlocks = 4;
+constexpr DWORD kAhead = 2;
 
 struct DirectSoundOutput {
   IDirectSound8* device = nullptr;
