@@ -50,8 +50,21 @@ void OnSignal(int) {
   errno = saved;
 }
 
-void QuitOnSignals() {
+// First thing: a signal during the rest of start-up waits in the pipe
+// instead of ending the program with the signal's status.
+void CatchQuitSignals() {
   if (pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  struct sigaction action = {};
+  action.sa_handler = &OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+// Once the application exists: what the pipe holds becomes the quit request.
+void QuitOnSignals() {
+  if (signal_pipe[0] < 0) return;
   signal_notifier = std::make_unique<QSocketNotifier>(signal_pipe[0], QSocketNotifier::Read);
   QObject::connect(signal_notifier.get(), &QSocketNotifier::activated, [] {
     char bytes[16];
@@ -59,12 +72,6 @@ void QuitOnSignals() {
     }
     PostQuitMessage(0);  // as the quit command does
   });
-  struct sigaction action = {};
-  action.sa_handler = &OnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
 }
 
 // Any thread: ends the loop on the GUI thread (posting never waits).
@@ -82,6 +89,13 @@ void NoBusDaemonOfOurOwn() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime && *runtime && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0) return;
   SetOwnEnvironment("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
+
+// The picture is small and changes a narrow band at a time: plain image
+// requests carry it at once, where shared memory would cost a round trip to
+// the display server (and a wake-up of Qt's event reader) before each frame.
+void NoSharedMemoryImages() {
+  if (!std::getenv("QT_XCB_NO_MITSHM")) SetOwnEnvironment("QT_XCB_NO_MITSHM", "1");
 }
 
 // Reading the font configuration costs a start some 30 ms. A second thread
@@ -130,7 +144,10 @@ int OpenDesktop(int* argc, char** argv) {
     std::fputs("plinkat: no display to open a window on (DISPLAY is not set)\n", stderr);
     return 0;
   }
-  NoBusDaemonOfOurOwn();  // before any thread starts: it sets the environment
+  CatchQuitSignals();
+  // Before any thread starts: these set the environment.
+  NoBusDaemonOfOurOwn();
+  NoSharedMemoryImages();
   WarmUpFonts();
   // Whole device pixels only, so the 320 x 240 picture scales without blur.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
