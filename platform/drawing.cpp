@@ -68,23 +68,32 @@ Rect BlockCopyLocked(Surface& destination, int32_t x, int32_t y, const Surface& 
 Rect CopyChangesLocked(Surface& destination, int32_t x, int32_t y, const Surface& source, Rect source_rect) {
   if (!ClipCopy(destination.width, destination.height, source.width, source.height, x, y, source_rect))
     return {};
+  constexpr int32_t kRun = 16;  // pixels compared at once: a cache line
+  constexpr size_t kRunBytes = kRun * sizeof(Colour);
   Rect changed;
   const int32_t width = source_rect.Width();
+  // Changed rows tend to change in the same columns (a band): the last
+  // row's span is where the search starts.
+  int32_t hint_first = 0, hint_last = width;
   for (int32_t row = 0; row < source_rect.Height(); ++row) {
     Colour* to = &destination.pixels[size_t(y + row) * size_t(destination.width) + size_t(x)];
     const Colour* from =
         &source.pixels[size_t(source_rect.top + row) * size_t(source.width) + size_t(source_rect.left)];
     if (std::memcmp(to, from, size_t(width) * sizeof(Colour)) == 0) continue;
-    // The row differs somewhere: close in from both ends a cache line at a time.
-    constexpr int32_t kRun = 16;
-    constexpr size_t kRunBytes = kRun * sizeof(Colour);
-    int32_t first = 0, last = width;
+    // The row differs somewhere: close in from both ends.
+    int32_t first = hint_first;
+    if (first > 0 && std::memcmp(to, from, size_t(first) * sizeof(Colour)) != 0) first = 0;
     while (first + kRun <= width && std::memcmp(to + first, from + first, kRunBytes) == 0) first += kRun;
     while (to[first] == from[first]) ++first;
-    while (last - kRun >= first && std::memcmp(to + last - kRun, from + last - kRun, kRunBytes) == 0) last -= kRun;
+    int32_t last = std::max(hint_last, first + 1);
+    if (last < width && std::memcmp(to + last, from + last, size_t(width - last) * sizeof(Colour)) != 0)
+      last = width;
+    while (last - kRun > first && std::memcmp(to + last - kRun, from + last - kRun, kRunBytes) == 0) last -= kRun;
     while (to[last - 1] == from[last - 1]) --last;
     std::copy(from + first, from + last, to + first);
     changed = UnionRect(changed, {x + first, y + row, x + last, y + row + 1});
+    hint_first = first;
+    hint_last = last;
   }
   return changed;
 }
