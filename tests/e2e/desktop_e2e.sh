@@ -43,7 +43,9 @@ click_first_item() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
   xdotool mousemove --sync $((X + 30)) $((Y + 12)) click 1
 }
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+# Run time of all the program's threads in ns, to the ns (the clock-tick
+# counts of /proc/PID/stat round a thread's short runs away or up).
+cpu_ns() { cat /proc/"$pid"/task/*/schedstat 2> /dev/null | awk '{n += $1} END {printf "%d\n", n}'; }
 
 start_ns=$(now_ns)
 "$program" 2> "$out/stderr" &
@@ -80,9 +82,9 @@ import -window "$wid" "$out/playing.png"
 changed=$(compare -metric AE "$out/stopped.png" "$out/playing.png" null: 2>&1 || true)
 [ "${changed%% *}" -gt 300 ] 2> /dev/null || fail "the picture hardly changed while playing ($changed px)"
 
-ticks_0=$(cpu_ticks)
+cpu_0=$(cpu_ns)
 sleep "${CPU_SECONDS:-2}"
-ticks_1=$(cpu_ticks)
+cpu_1=$(cpu_ns)
 rss_kb=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
 read -r _ onset _ sound _ size < <("$tools/audio_onset" "$out/audio.raw" "$click_bytes")
 [ "$onset" -ge 0 ] && [ "$sound" -gt 10000 ] || fail "the captured sound is silent (onset $onset, $sound bytes)"
@@ -125,7 +127,6 @@ set -e
 [ "$status" -eq 0 ] || fail "closing the window ended the program with $status"
 
 rate=$(( (bytes_after - bytes_before) * 1000000000 / (t_after - t_before) ))
-hz=$(getconf CLK_TCK)
 echo "title: ${base}[演奏中]; second copy ended in $second_ms ms with 0; closed with 0"
 echo "start to first paint: $(( (paint_ns - start_ns) / 1000000 )) ms"
 click_to_sound=$(( (onset - click_bytes) * 1000 / rate ))
@@ -136,6 +137,7 @@ if [ -n "$tick_ns" ]; then
   click_to_tick=$(( (tick_ns - click_ns) / 1000000 ))
   echo "  of which click to the first tick: $click_to_tick ms (the song's first step), first tick to sound: $(( click_to_sound - click_to_tick )) ms"
 fi
-echo "CPU while playing: $(( (ticks_1 - ticks_0) * 10000 / hz / ${CPU_SECONDS:-2} / 100 )).$(( (ticks_1 - ticks_0) * 10000 / hz / ${CPU_SECONDS:-2} % 100 ))% of a core over ${CPU_SECONDS:-2} s"
+cpu_hundredths=$(( (cpu_1 - cpu_0) / 100000 / ${CPU_SECONDS:-2} ))
+echo "CPU while playing: $(( cpu_hundredths / 100 )).$(printf %02d $(( cpu_hundredths % 100 )))% of a core over ${CPU_SECONDS:-2} s"
 echo "resident memory: $(( rss_kb / 1024 )) MB"
 echo "screenshots: $out/*.png"
