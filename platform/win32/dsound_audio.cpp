@@ -8,6 +8,7 @@
 #include <mmsystem.h>
 #include <dsound.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -17,13 +18,14 @@
 
 namespace {
 
-// Blocks in the looping buffer (each the live block, about 23 ms), and how
+// Blocks in the looping buffer (each half a live block, about 12 ms: the
+// feeding thread looks every millisecond whatever their size), and how
 // many of them are kept rendered ahead of the one playing: enough that a
 // late wake-up (the system may report the play cursor in steps of about
 // 10 ms) never lets the cursor reach bytes not yet written, few enough that
 // the picture shown with the live clock stays close to the sound heard.
-constexpr DWORD kBlocks = 4;
-constexpr DWORD kAhead = 2;
+constexpr DWORD kBlocks = 8;
+constexpr DWORD kAhead = 4;
 
 struct DirectSoundOutput {
   IDirectSound8* device = nullptr;
@@ -118,7 +120,7 @@ int Open(const PcmFormat& format, uint32_t block_frames) {
     output.primary->SetFormat(&wave);   // the system may keep its own; it then converts
 
   output.frame_bytes = format.block_align;
-  output.block_bytes = block_frames * format.block_align;
+  output.block_bytes = std::max<uint32_t>(block_frames / 2, 1) * format.block_align;
   DSBUFFERDESC stream{};
   stream.dwSize = sizeof stream;
   stream.dwFlags = DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS;
