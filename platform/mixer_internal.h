@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/mixer_kernels.h"
 #include "platform/sound.h"
 #include "platform/stem_mix.h"
 
@@ -66,8 +67,11 @@ struct StemMix {
   alignas(32) float left[kMaxStems][kBlockFrames + 8] = {};
   alignas(32) float right[kMaxStems][kBlockFrames + 8] = {};
   uint32_t touched = 0;       // stems a voice was mixed into this block; the others hold zeros
+  float peaks[kMaxStems] = {};  // each stem's peak in the call under way, published at its end
+  uint32_t peaked = 0;          // stems with a peak to publish
   uint32_t max_frames = 0;    // the longest RenderAudio call whose stem outputs are kept
   bool out_valid = false;     // `out` holds the frames of the last call
+  StemKernel one_pass = nullptr;  // the call's one-pass loop for its output format; null: none
   std::vector<uint8_t> out[kMaxStems];   // max_frames frames each, in the output format
   size_t silent_bytes[kMaxStems] = {};    // each output's first bytes known to hold silence
   uint16_t silence_bits = 0;              // the sample size that silence was written in
@@ -152,15 +156,18 @@ void GainsFor(int32_t volume, int32_t pan, float* left, float* right);
 // True for a PCM format this mixer takes (1-2 channels, 8/16 bits, 100-200,000 Hz).
 bool IsValidFormat(const PcmFormat& format);
 
-// Stem mixing inside MixDevice: starts a block (every stem's accumulators
-// hold zeros); adds the block's unmuted stems into the device's accumulators
-// and notes their peaks; quantises every stem into its output at
-// `byte_offset` and clears the accumulators the block used.
+// Stem mixing inside MixDevice: starts a call of `frames` frames in `format`
+// (the stems' outputs are kept if it is short enough); starts a block (every
+// stem's accumulators hold zeros); ends it: quantises each stem into its
+// output at `byte_offset` (silence for the stems no voice sounded in), adds
+// the unmuted ones into the device's accumulators, notes their peaks and
+// clears them; publishes the call's peaks once it is done (not per block:
+// each is a compare-and-swap).
+void BeginStemCall(StemMix& stems, const PcmFormat& format, uint32_t frames);
 void BeginStemBlock(StemMix& stems);
-void FoldStems(SoundDevice* device, uint32_t frames);
-void QuantiseStems(StemMix& stems, const PcmFormat& format,
-                   void (*quantise)(const float*, const float*, uint32_t, void*), uint32_t frames,
-                   size_t byte_offset);
+void EndStemBlock(SoundDevice* device, const PcmFormat& format, QuantiseKernel quantise, uint32_t frames,
+                  size_t byte_offset);
+void PublishStemPeaks(SoundDevice* device);
 
 // Mixes `frames` frames of the device into `out` in its output format, which
 // it returns: queued operations and virtual ticks at their frames, every
