@@ -64,8 +64,10 @@ struct Op {
 // The stems' accumulators and outputs while stem mixing is on (platform/stem_mix.h).
 // Rendering thread only; replaced under the render lock.
 struct StemMix {
-  alignas(32) float left[kMaxStems][kBlockFrames + 8] = {};
-  alignas(32) float right[kMaxStems][kBlockFrames + 8] = {};
+  // Rows of whole cache lines: with rows of 264 floats every other stem
+  // straddled lines, and each sixteen-frame load and store of it was split.
+  alignas(64) float left[kMaxStems][kBlockFrames + 16] = {};
+  alignas(64) float right[kMaxStems][kBlockFrames + 16] = {};
   uint32_t touched = 0;       // stems a voice was mixed into this block; the others hold zeros
   float peaks[kMaxStems] = {};  // each stem's peak in the call under way, published at its end
   uint32_t peaked = 0;          // stems with a peak to publish
@@ -74,6 +76,7 @@ struct StemMix {
   StemKernel one_pass = nullptr;  // the call's one-pass loop for its output format; null: none
   std::vector<uint8_t> out[kMaxStems];   // max_frames frames each, in the output format
   size_t silent_bytes[kMaxStems] = {};    // each output's first bytes known to hold silence
+  uint32_t silent = 0;                    // stems whose output is silent for the whole call so far
   uint16_t silence_bits = 0;              // the sample size that silence was written in
 };
 
@@ -133,8 +136,8 @@ struct SoundDevice {
   std::unique_ptr<mixer::StemMix> stems;
   std::atomic<uint32_t> muted_stems{0};          // bit s: stem s left out of the mix; any thread
   std::atomic<float> stem_peaks[kMaxStems] = {}; // raised by the renderer, taken by callers
-  alignas(32) float left[mixer::kBlockFrames + 8];
-  alignas(32) float right[mixer::kBlockFrames + 8];
+  alignas(64) float left[mixer::kBlockFrames + 16];   // whole cache lines, as the stems' rows
+  alignas(64) float right[mixer::kBlockFrames + 16];
 };
 
 namespace mixer {

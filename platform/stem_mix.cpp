@@ -115,6 +115,10 @@ void BeginStemCall(StemMix& stems, const PcmFormat& format, uint32_t frames) {
     stems.silence_bits = format.bits_per_sample;
     std::fill(std::begin(stems.silent_bytes), std::end(stems.silent_bytes), size_t(0));
   }
+  // The stems whose output holds silence for the whole call already (the tracks a song never uses).
+  stems.silent = 0;
+  for (int s = 0; s < kMaxStems; ++s)
+    if (stems.silent_bytes[s] >= size_t(frames) * format.block_align) stems.silent |= 1u << s;
 }
 
 void BeginStemBlock(StemMix& stems) { stems.touched = 0; }
@@ -143,7 +147,8 @@ void EndStemBlock(SoundDevice* d, const PcmFormat& format, QuantiseKernel quanti
   stems.peaked |= stems.touched;
   if (!stems.out_valid) return;
   const size_t end = byte_offset + size_t(frames) * format.block_align;
-  for (uint32_t rest = ~stems.touched & ((1u << kMaxStems) - 1); rest != 0; rest &= rest - 1)
+  stems.silent &= ~stems.touched;
+  for (uint32_t rest = ~(stems.touched | stems.silent) & ((1u << kMaxStems) - 1); rest != 0; rest &= rest - 1)
     KeepSilent(stems, __builtin_ctz(rest), format, byte_offset, end);
 }
 
