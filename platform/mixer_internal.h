@@ -74,7 +74,13 @@ struct StemMix {
   uint32_t max_frames = 0;    // the longest RenderAudio call whose stem outputs are kept
   bool out_valid = false;     // `out` holds the frames of the last call
   StemKernel one_pass = nullptr;  // the call's one-pass loop for its output format; null: none
-  std::vector<uint8_t> out[kMaxStems];   // max_frames frames each, in the output format
+  // max_frames frames each, in the output format, from the start of a cache
+  // line: the stem loop stores sixteen frames at a time, never split.
+  struct alignas(64) Line {
+    uint8_t bytes[64];
+  };
+  std::vector<Line> out[kMaxStems];
+  uint8_t* Out(int s) { return reinterpret_cast<uint8_t*>(out[s].data()); }
   size_t silent_bytes[kMaxStems] = {};    // each output's first bytes known to hold silence
   uint32_t silent = 0;                    // stems whose output is silent for the whole call so far
   uint16_t silence_bits = 0;              // the sample size that silence was written in

@@ -99,7 +99,7 @@ void NotePeak(std::atomic<float>& held, float peak) {
 // A stem that no voice sounded in: silence in its output, written once, not every call.
 void KeepSilent(mixer::StemMix& stems, int s, const PcmFormat& format, size_t byte_offset, size_t end) {
   if (end <= stems.silent_bytes[s]) return;
-  std::memset(stems.out[s].data() + byte_offset, format.bits_per_sample == 8 ? 128 : 0, end - byte_offset);
+  std::memset(stems.Out(s) + byte_offset, format.bits_per_sample == 8 ? 128 : 0, end - byte_offset);
   if (byte_offset <= stems.silent_bytes[s]) stems.silent_bytes[s] = end;
 }
 
@@ -135,10 +135,10 @@ void EndStemBlock(SoundDevice* d, const PcmFormat& format, QuantiseKernel quanti
     float peak;
     if (stems.one_pass != nullptr) {
       peak = stems.one_pass(stems.left[s], stems.right[s], d->left, d->right, frames, mute,
-                            stems.out[s].data() + byte_offset);
+                            stems.Out(s) + byte_offset);
     } else {
       // Quantised before the fold clears it; both read it from the cache.
-      if (stems.out_valid) quantise(stems.left[s], stems.right[s], frames, stems.out[s].data() + byte_offset);
+      if (stems.out_valid) quantise(stems.left[s], stems.right[s], frames, stems.Out(s) + byte_offset);
       peak = fold(stems.left[s], stems.right[s], d->left, d->right, frames, mute);
     }
     if (stems.out_valid) stems.silent_bytes[s] = std::min(stems.silent_bytes[s], byte_offset);
@@ -178,7 +178,7 @@ int UseStemMixing(SoundDevice* device, bool on, uint32_t max_frames) {
     Fold();  // chosen here, not on the rendering thread
     made = std::make_unique<mixer::StemMix>();
     made->max_frames = max_frames;
-    for (auto& out : made->out) out.resize(static_cast<size_t>(max_frames) * 4);   // widest: 16-bit stereo
+    for (auto& out : made->out) out.resize((static_cast<size_t>(max_frames) * 4 + 63) / 64);   // widest: 16-bit stereo
   }
   {
     std::unique_lock<std::mutex> render(mixer::RenderLock(), std::defer_lock);
@@ -195,7 +195,7 @@ void SetMutedStems(SoundDevice* device, uint32_t mask) {
 const uint8_t* StemAudio(SoundDevice* device, int stem) {
   if (device == nullptr || !device->stems || !device->stems->out_valid || stem < 0 || stem >= kMaxStems)
     return nullptr;
-  return device->stems->out[stem].data();
+  return device->stems->Out(stem);
 }
 
 void TakeStemPeaks(SoundDevice* device, float peaks[kMaxStems]) {
