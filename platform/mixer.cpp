@@ -272,7 +272,6 @@ void MixBlock(SoundDevice* d, const Kernels& kernels, uint32_t frames, uint32_t 
     MixStretch(d, kernels, done, n);
     done += n;
   }
-  if (d->stems) mixer::FoldStems(d, frames);
   d->rendered.store(start + frames, std::memory_order_relaxed);
 }
 
@@ -306,14 +305,16 @@ PcmFormat MixDevice(SoundDevice* d, void* out, uint32_t frames) {
   const QuantiseKernel quantise = FindQuantiser(format.channels, format.bits_per_sample);
   const Kernels kernels{{FindMixKernel(1), FindMixKernel(1), FindMixKernel(2)}};
   auto* bytes = static_cast<uint8_t*>(out);
-  if (d->stems) d->stems->out_valid = frames <= d->stems->max_frames;
+  if (d->stems) BeginStemCall(*d->stems, format, frames);
   for (uint32_t done = 0; done < frames;) {
     const uint32_t n = std::min(frames - done, kBlockFrames);
+    const size_t offset = static_cast<size_t>(done) * format.block_align;
     MixBlock(d, kernels, n, format.samples_per_sec);
-    quantise(d->left, d->right, n, bytes + static_cast<size_t>(done) * format.block_align);
-    if (d->stems) QuantiseStems(*d->stems, format, quantise, n, static_cast<size_t>(done) * format.block_align);
+    if (d->stems) EndStemBlock(d, format, quantise, n, offset);
+    quantise(d->left, d->right, n, bytes + offset);
     done += n;
   }
+  if (d->stems) PublishStemPeaks(d);
   PublishAll(d);
   return format;
 }

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/mixer_kernels.h"
 #include "platform/sound.h"
 #include "platform/stem_mix.h"
 
@@ -63,13 +64,25 @@ struct Op {
 // The stems' accumulators and outputs while stem mixing is on (platform/stem_mix.h).
 // Rendering thread only; replaced under the render lock.
 struct StemMix {
-  alignas(32) float left[kMaxStems][kBlockFrames + 8] = {};
-  alignas(32) float right[kMaxStems][kBlockFrames + 8] = {};
+  // Rows of whole cache lines: with rows of 264 floats every other stem
+  // straddled lines, and each sixteen-frame load and store of it was split.
+  alignas(64) float left[kMaxStems][kBlockFrames + 16] = {};
+  alignas(64) float right[kMaxStems][kBlockFrames + 16] = {};
   uint32_t touched = 0;       // stems a voice was mixed into this block; the others hold zeros
+  float peaks[kMaxStems] = {};  // each stem's peak in the call under way, published at its end
+  uint32_t peaked = 0;          // stems with a peak to publish
   uint32_t max_frames = 0;    // the longest RenderAudio call whose stem outputs are kept
   bool out_valid = false;     // `out` holds the frames of the last call
-  std::vector<uint8_t> out[kMaxStems];   // max_frames frames each, in the output format
+  StemKernel one_pass = nullptr;  // the call's one-pass loop for its output format; null: none
+  // max_frames frames each, in the output format, from the start of a cache
+  // line: the stem loop stores sixteen frames at a time, never split.
+  struct alignas(64) Line {
+    uint8_t bytes[64];
+  };
+  std::vector<Line> out[kMaxStems];
+  uint8_t* Out(int s) { return reinterpret_cast<uint8_t*>(out[s].data()); }
   size_t silent_bytes[kMaxStems] = {};    // each output's first bytes known to hold silence
+  uint32_t silent = 0;                    // stems whose output is silent for the whole call so far
   uint16_t silence_bits = 0;              // the sample size that silence was written in
 };
 
@@ -129,8 +142,8 @@ struct SoundDevice {
   std::unique_ptr<mixer::StemMix> stems;
   std::atomic<uint32_t> muted_stems{0};          // bit s: stem s left out of the mix; any thread
   std::atomic<float> stem_peaks[kMaxStems] = {}; // raised by the renderer, taken by callers
-  alignas(32) float left[mixer::kBlockFrames + 8];
-  alignas(32) float right[mixer::kBlockFrames + 8];
+  alignas(64) float left[mixer::kBlockFrames + 16];   // whole cache lines, as the stems' rows
+  alignas(64) float right[mixer::kBlockFrames + 16];
 };
 
 namespace mixer {
@@ -152,15 +165,18 @@ void GainsFor(int32_t volume, int32_t pan, float* left, float* right);
 // True for a PCM format this mixer takes (1-2 channels, 8/16 bits, 100-200,000 Hz).
 bool IsValidFormat(const PcmFormat& format);
 
-// Stem mixing inside MixDevice: starts a block (every stem's accumulators
-// hold zeros); adds the block's unmuted stems into the device's accumulators
-// and notes their peaks; quantises every stem into its output at
-// `byte_offset` and clears the accumulators the block used.
+// Stem mixing inside MixDevice: starts a call of `frames` frames in `format`
+// (the stems' outputs are kept if it is short enough); starts a block (every
+// stem's accumulators hold zeros); ends it: quantises each stem into its
+// output at `byte_offset` (silence for the stems no voice sounded in), adds
+// the unmuted ones into the device's accumulators, notes their peaks and
+// clears them; publishes the call's peaks once it is done (not per block:
+// each is a compare-and-swap).
+void BeginStemCall(StemMix& stems, const PcmFormat& format, uint32_t frames);
 void BeginStemBlock(StemMix& stems);
-void FoldStems(SoundDevice* device, uint32_t frames);
-void QuantiseStems(StemMix& stems, const PcmFormat& format,
-                   void (*quantise)(const float*, const float*, uint32_t, void*), uint32_t frames,
-                   size_t byte_offset);
+void EndStemBlock(SoundDevice* device, const PcmFormat& format, QuantiseKernel quantise, uint32_t frames,
+                  size_t byte_offset);
+void PublishStemPeaks(SoundDevice* device);
 
 // Mixes `frames` frames of the device into `out` in its output format, which
 // it returns: queued operations and virtual ticks at their frames, every

@@ -233,9 +233,10 @@ __attribute__((target("avx2"))) void QuantiseS16MonoAvx2(const float* l, const f
 }
 
 // GCC 12's AVX-512 headers start vectors from an undefined value and then
-// warn that it may be used uninitialised; every lane is written first.
+// warn that it is or may be used uninitialised; every lane is written first.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 
 // Sixteen lanes per pass where the processor has AVX-512: the same exact
 // positions and the same fused operations per frame as the eight-lane loop,
@@ -329,48 +330,88 @@ void MixMonoAvx512Any(const MixSpan& s) {
     MixMonoAvx512<Reach::any>(s);
 }
 
-// Sixteen frames of 8-bit stereo a pass: the eight-lane steps, widened.
-__attribute__((target("avx512f,avx512bw"))) void QuantiseU8StereoAvx512(const float* l, const float* r,
-                                                                       uint32_t frames, void* out) {
-  auto* o = static_cast<uint8_t*>(out);
-  const __m512 scale = _mm512_set1_ps(128.0f), lo = _mm512_set1_ps(-128.0f), hi = _mm512_set1_ps(127.0f);
-  const __m512i bias = _mm512_set1_epi32(128);
-  uint32_t j = 0;
-  for (; j + 16 <= frames; j += 16) {
-    const __m512 fl = _mm512_min_ps(_mm512_max_ps(_mm512_mul_ps(_mm512_loadu_ps(l + j), scale), lo), hi);
-    const __m512 fr = _mm512_min_ps(_mm512_max_ps(_mm512_mul_ps(_mm512_loadu_ps(r + j), scale), lo), hi);
-    const __m512i il = _mm512_add_epi32(_mm512_cvtps_epi32(fl), bias);
-    const __m512i ir = _mm512_add_epi32(_mm512_cvtps_epi32(fr), bias);
-    // Within each 128-bit lane: l r l r .. as 16-bit values (0 to 255), in frame order; then bytes.
-    const __m512i words = _mm512_packs_epi32(_mm512_unpacklo_epi32(il, ir), _mm512_unpackhi_epi32(il, ir));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 2 * j), _mm512_cvtepi16_epi8(words));
-  }
-  for (; j < frames; ++j) {
-    o[2 * j] = ToU8(l[j]);
-    o[2 * j + 1] = ToU8(r[j]);
-  }
+// Sixteen frames of 8-bit stereo at `o`. The narrowing saturates, so (as for
+// 16 bits below) one bound before the conversion is enough, and the bias
+// moves onto the bytes: a flip of their top bit.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline void StoreU8Stereo16(__m512 l, __m512 r,
+                                                                                      uint8_t* o) {
+  const __m512 scale = _mm512_set1_ps(128.0f), hi = _mm512_set1_ps(127.0f);
+  const __m512i il = _mm512_cvtps_epi32(_mm512_min_ps(hi, _mm512_mul_ps(l, scale)));
+  const __m512i ir = _mm512_cvtps_epi32(_mm512_min_ps(hi, _mm512_mul_ps(r, scale)));
+  // Within each 128-bit lane: l r l r .. as 16-bit values, in frame order; then signed bytes, then unsigned.
+  const __m512i words = _mm512_packs_epi32(_mm512_unpacklo_epi32(il, ir), _mm512_unpackhi_epi32(il, ir));
+  const __m256i bytes = _mm256_xor_si256(_mm512_cvtsepi16_epi8(words), _mm256_set1_epi8(char(0x80)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), bytes);
 }
 
-__attribute__((target("avx512f,avx512bw"))) void QuantiseS16StereoAvx512(const float* l, const float* r,
-                                                                        uint32_t frames, void* out) {
-  auto* o = static_cast<int16_t*>(out);
-  const __m512 scale = _mm512_set1_ps(32768.0f), lo = _mm512_set1_ps(-32768.0f), hi = _mm512_set1_ps(32767.0f);
+// Sixteen frames of 16-bit stereo at `o`. The pack saturates, so one bound is
+// enough: what lies below -32768 (and NaN, which the minimum passes on) turns
+// into the integer that the conversion gives for any value out of its range,
+// which packs to -32768 as the clip there does.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline void StoreS16Stereo16(__m512 l, __m512 r,
+                                                                                       int16_t* o) {
+  const __m512 scale = _mm512_set1_ps(32768.0f), hi = _mm512_set1_ps(32767.0f);
+  const __m512i il = _mm512_cvtps_epi32(_mm512_min_ps(hi, _mm512_mul_ps(l, scale)));
+  const __m512i ir = _mm512_cvtps_epi32(_mm512_min_ps(hi, _mm512_mul_ps(r, scale)));
+  _mm512_storeu_si512(o, _mm512_packs_epi32(_mm512_unpacklo_epi32(il, ir), _mm512_unpackhi_epi32(il, ir)));
+}
+
+template <typename Sample, void (*kStore16)(__m512, __m512, Sample*), Sample (*kOne)(float)>
+__attribute__((target("avx512f,avx512bw"))) void QuantiseStereoAvx512(const float* l, const float* r,
+                                                                     uint32_t frames, void* out) {
+  auto* o = static_cast<Sample*>(out);
+  uint32_t j = 0;
+  for (; j + 16 <= frames; j += 16) kStore16(_mm512_loadu_ps(l + j), _mm512_loadu_ps(r + j), o + 2 * j);
+  for (; j < frames; ++j) {
+    o[2 * j] = kOne(l[j]);
+    o[2 * j + 1] = kOne(r[j]);
+  }
+}
+constexpr QuantiseKernel QuantiseU8StereoAvx512 = QuantiseStereoAvx512<uint8_t, StoreU8Stereo16, ToU8>;
+constexpr QuantiseKernel QuantiseS16StereoAvx512 = QuantiseStereoAvx512<int16_t, StoreS16Stereo16, ToS16>;
+
+// A stem's block in one pass (platform/stem_mix.cpp): quantised as the
+// quantiser above does, added into the mix, cleared, its peak taken. Three
+// passes over it (quantise, fold, clear) took nearly twice as long.
+template <typename Sample, void (*kStore16)(__m512, __m512, Sample*), Sample (*kOne)(float)>
+__attribute__((target("avx512f,avx512bw,avx512dq"))) float EndStemAvx512(float* left, float* right, float* mix_left,
+                                                               float* mix_right, uint32_t frames, bool muted,
+                                                               void* out) {
+  auto* o = static_cast<Sample*>(out);
+  __m512 peaks = _mm512_setzero_ps();
   uint32_t j = 0;
   for (; j + 16 <= frames; j += 16) {
-    const __m512 fl = _mm512_min_ps(_mm512_max_ps(_mm512_mul_ps(_mm512_loadu_ps(l + j), scale), lo), hi);
-    const __m512 fr = _mm512_min_ps(_mm512_max_ps(_mm512_mul_ps(_mm512_loadu_ps(r + j), scale), lo), hi);
-    const __m512i il = _mm512_cvtps_epi32(fl), ir = _mm512_cvtps_epi32(fr);
-    _mm512_storeu_si512(o + 2 * j,
-                        _mm512_packs_epi32(_mm512_unpacklo_epi32(il, ir), _mm512_unpackhi_epi32(il, ir)));
+    const __m512 l = _mm512_loadu_ps(left + j), r = _mm512_loadu_ps(right + j);
+    kStore16(l, r, o + 2 * j);
+    _mm512_storeu_ps(left + j, _mm512_setzero_ps());
+    _mm512_storeu_ps(right + j, _mm512_setzero_ps());
+    // The larger magnitude, sign cleared, in one instruction.
+    peaks = _mm512_max_ps(peaks, _mm512_range_ps(l, r, 0b1011));
+    if (muted) continue;
+    _mm512_storeu_ps(mix_left + j, _mm512_add_ps(_mm512_loadu_ps(mix_left + j), l));
+    _mm512_storeu_ps(mix_right + j, _mm512_add_ps(_mm512_loadu_ps(mix_right + j), r));
   }
+  float peak = _mm512_reduce_max_ps(peaks);
   for (; j < frames; ++j) {
-    o[2 * j] = ToS16(l[j]);
-    o[2 * j + 1] = ToS16(r[j]);
+    const float l = left[j], r = right[j];
+    o[2 * j] = kOne(l);
+    o[2 * j + 1] = kOne(r);
+    left[j] = right[j] = 0.0f;
+    peak = std::max({peak, std::fabs(l), std::fabs(r)});
+    if (muted) continue;
+    mix_left[j] += l;
+    mix_right[j] += r;
   }
+  return peak;
 }
 
 bool HasAvx512() {
   static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return has;
+}
+
+bool HasAvx512Dq() {
+  static const bool has = HasAvx512() && __builtin_cpu_supports("avx512dq");
   return has;
 }
 #pragma GCC diagnostic pop
@@ -421,6 +462,10 @@ constexpr MixKernelEntry kWidestMixKernels[] = {
     {"avx512 step<2", 1, (2ull << 32) - 1, MixMonoAvx512<Reach::two>},
     {"avx512 step<4", 1, (4ull << 32) - 1, MixMonoAvx512<Reach::four>},
     {"avx512 gather", 1, kAnyStep, MixMonoAvx512<Reach::any>},
+};
+constexpr StemKernelEntry kWidestStemKernels[] = {
+    {"avx512", 2, 16, EndStemAvx512<int16_t, StoreS16Stereo16, ToS16>},
+    {"avx512", 2, 8, EndStemAvx512<uint8_t, StoreU8Stereo16, ToU8>},
 };
 #else
 bool HasAvx2() { return false; }
@@ -510,4 +555,20 @@ std::vector<QuantiserEntry> QuantisersOnThisProcessor() {
     if (Runs(row))
       all.push_back({row.widest ? "avx512" : row.wide ? "avx2" : "portable", row.channels, row.bits, row.kernel});
   return all;
+}
+
+StemKernel FindStemKernel(uint16_t channels, uint16_t bits) {
+#ifdef PLINKAT_HAVE_AVX2_KERNEL
+  if (HasAvx512Dq())
+    for (const StemKernelEntry& k : kWidestStemKernels)
+      if (k.channels == channels && k.bits == bits) return k.kernel;
+#endif
+  return nullptr;
+}
+
+std::vector<StemKernelEntry> StemKernelsOnThisProcessor() {
+#ifdef PLINKAT_HAVE_AVX2_KERNEL
+  if (HasAvx512Dq()) return {std::begin(kWidestStemKernels), std::end(kWidestStemKernels)};
+#endif
+  return {};
 }

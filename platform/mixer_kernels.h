@@ -47,3 +47,19 @@ struct QuantiserEntry {
   QuantiseKernel kernel;
 };
 std::vector<QuantiserEntry> QuantisersOnThisProcessor();
+
+// Ends one stem's block of stem mixing in one pass: quantises `frames` frames
+// of `left` and `right` into `out` (the quantiser's bytes), adds them into
+// the mix unless `muted`, clears them to zero and returns their peak magnitude.
+using StemKernel = float (*)(float* left, float* right, float* mix_left, float* mix_right, uint32_t frames,
+                             bool muted, void* out);
+// The one-pass loop for an output of `channels` and `bits` on this
+// processor; null where there is none (quantise, then add and clear).
+StemKernel FindStemKernel(uint16_t channels, uint16_t bits);
+// Every such loop this processor runs (tests).
+struct StemKernelEntry {
+  const char* name;
+  uint16_t channels, bits;
+  StemKernel kernel;
+};
+std::vector<StemKernelEntry> StemKernelsOnThisProcessor();

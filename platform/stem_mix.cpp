@@ -1,6 +1,7 @@
 // Stem mixing (platform/stem_mix.h): the stems' accumulators beside the
-// device's, folded into the mix once per block, and the operations callers
-// use to turn it on, mute stems and read levels and stem outputs.
+// device's, quantised and folded into the mix once per block, and the
+// operations callers use to turn it on, mute stems and read levels and stem
+// outputs.
 #include "platform/stem_mix.h"
 
 #include <algorithm>
@@ -15,11 +16,11 @@
 
 namespace {
 
-// Adds a stem into the mix (unless muted) and returns its peak magnitude.
-// Four frames at a time where SSE is there: the plain loop stays scalar at -O2
-// and took more time than mixing the voices did.
-float FoldStem(const float* left, const float* right, float* mix_left, float* mix_right, uint32_t frames,
-               bool muted) {
+// Adds a stem into the mix (unless muted), clears it for the next block while
+// it is in cache, and returns its peak magnitude. Four frames at a time where
+// SSE is there: the plain loop stays scalar at -O2 and took more time than
+// mixing the voices did.
+float FoldStem(float* left, float* right, float* mix_left, float* mix_right, uint32_t frames, bool muted) {
   uint32_t i = 0;
   float peak = 0.0f;
 #ifdef __SSE2__
@@ -27,6 +28,8 @@ float FoldStem(const float* left, const float* right, float* mix_left, float* mi
   __m128 peaks = _mm_setzero_ps();
   for (; i + 4 <= frames; i += 4) {
     const __m128 l = _mm_loadu_ps(left + i), r = _mm_loadu_ps(right + i);
+    _mm_storeu_ps(left + i, _mm_setzero_ps());
+    _mm_storeu_ps(right + i, _mm_setzero_ps());
     peaks = _mm_max_ps(peaks, _mm_max_ps(_mm_and_ps(l, magnitude), _mm_and_ps(r, magnitude)));
     if (muted) continue;
     _mm_storeu_ps(mix_left + i, _mm_add_ps(_mm_loadu_ps(mix_left + i), l));
@@ -37,10 +40,12 @@ float FoldStem(const float* left, const float* right, float* mix_left, float* mi
   peak = std::max({lanes[0], lanes[1], lanes[2], lanes[3]});
 #endif
   for (; i < frames; ++i) {
-    peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
+    const float l = left[i], r = right[i];
+    left[i] = right[i] = 0.0f;
+    peak = std::max({peak, std::fabs(l), std::fabs(r)});
     if (muted) continue;
-    mix_left[i] += left[i];
-    mix_right[i] += right[i];
+    mix_left[i] += l;
+    mix_right[i] += r;
   }
   return peak;
 }
@@ -53,12 +58,14 @@ float FoldStem(const float* left, const float* right, float* mix_left, float* mi
 #pragma GCC diagnostic ignored "-Wuninitialized"
 // Sixteen frames at a time where the processor has AVX-512: the same adds in
 // the same order, so the same bits, at a quarter of the passes.
-__attribute__((target("avx512f"))) float FoldStemAvx512(const float* left, const float* right, float* mix_left,
+__attribute__((target("avx512f"))) float FoldStemAvx512(float* left, float* right, float* mix_left,
                                                          float* mix_right, uint32_t frames, bool muted) {
   __m512 peaks = _mm512_setzero_ps();
   uint32_t i = 0;
   for (; i + 16 <= frames; i += 16) {
     const __m512 l = _mm512_loadu_ps(left + i), r = _mm512_loadu_ps(right + i);
+    _mm512_storeu_ps(left + i, _mm512_setzero_ps());
+    _mm512_storeu_ps(right + i, _mm512_setzero_ps());
     peaks = _mm512_max_ps(peaks, _mm512_max_ps(_mm512_abs_ps(l), _mm512_abs_ps(r)));
     if (muted) continue;
     _mm512_storeu_ps(mix_left + i, _mm512_add_ps(_mm512_loadu_ps(mix_left + i), l));
@@ -68,36 +75,19 @@ __attribute__((target("avx512f"))) float FoldStemAvx512(const float* left, const
   const float tail = FoldStem(left + i, right + i, mix_left + i, mix_right + i, frames - i, muted);
   return std::max(_mm512_reduce_max_ps(peaks), tail);
 }
-
-// Plain stores: for a block this short, memset's string instruction took
-// longer to start than the stores take.
-__attribute__((target("avx512f"))) void ClearStemAvx512(float* left, float* right) {
-  for (uint32_t i = 0; i < mixer::kBlockFrames; i += 16) {
-    _mm512_storeu_ps(left + i, _mm512_setzero_ps());
-    _mm512_storeu_ps(right + i, _mm512_setzero_ps());
-  }
-}
 #pragma GCC diagnostic pop
 #endif
 
-void ClearStem(float* left, float* right) {
-  std::memset(left, 0, sizeof(float) * mixer::kBlockFrames);
-  std::memset(right, 0, sizeof(float) * mixer::kBlockFrames);
-}
+using FoldLoop = float (*)(float*, float*, float*, float*, uint32_t, bool);
 
-// The widest forms the processor runs, chosen once.
-struct StemLoops {
-  float (*fold)(const float*, const float*, float*, float*, uint32_t, bool);
-  void (*clear)(float*, float*);
-};
-const StemLoops& Loops() {
+// The widest form the processor runs, chosen once.
+FoldLoop Fold() {
 #if defined(__x86_64__) || defined(__i386__)
-  static const StemLoops loops = __builtin_cpu_supports("avx512f") ? StemLoops{FoldStemAvx512, ClearStemAvx512}
-                                                                   : StemLoops{FoldStem, ClearStem};
+  static const FoldLoop fold = __builtin_cpu_supports("avx512f") ? FoldStemAvx512 : FoldStem;
 #else
-  static const StemLoops loops{FoldStem, ClearStem};
+  static const FoldLoop fold = FoldStem;
 #endif
-  return loops;
+  return fold;
 }
 
 void NotePeak(std::atomic<float>& held, float peak) {
@@ -106,58 +96,70 @@ void NotePeak(std::atomic<float>& held, float peak) {
   }
 }
 
+// A stem that no voice sounded in: silence in its output, written once, not every call.
+void KeepSilent(mixer::StemMix& stems, int s, const PcmFormat& format, size_t byte_offset, size_t end) {
+  if (end <= stems.silent_bytes[s]) return;
+  std::memset(stems.Out(s) + byte_offset, format.bits_per_sample == 8 ? 128 : 0, end - byte_offset);
+  if (byte_offset <= stems.silent_bytes[s]) stems.silent_bytes[s] = end;
+}
+
 }  // namespace
 
 namespace mixer {
 
-void BeginStemBlock(StemMix& stems) {
-  // The stems the last block used were cleared once quantised, while still in cache.
-  stems.touched = 0;
-}
-
-void FoldStems(SoundDevice* d, uint32_t frames) {
-  StemMix& stems = *d->stems;
-  const uint32_t muted = d->muted_stems.load(std::memory_order_relaxed);
-  const auto fold = Loops().fold;
-  for (int s = 0; s < kMaxStems; ++s) {
-    if ((stems.touched >> s & 1u) == 0) continue;
-    const float peak = fold(stems.left[s], stems.right[s], d->left, d->right, frames, muted >> s & 1u);
-    NotePeak(d->stem_peaks[s], peak);
-  }
-}
-
-// Clears the accumulators of the stems the block used, for the next block.
-void ClearTouchedStems(StemMix& stems) {
-  const auto clear = Loops().clear;
-  for (int s = 0; s < kMaxStems; ++s)
-    if (stems.touched >> s & 1u) clear(stems.left[s], stems.right[s]);
-}
-
-void QuantiseStems(StemMix& stems, const PcmFormat& format,
-                   void (*quantise)(const float*, const float*, uint32_t, void*), uint32_t frames,
-                   size_t byte_offset) {
-  if (!stems.out_valid) {
-    ClearTouchedStems(stems);
-    return;
-  }
-  const size_t end = byte_offset + size_t(frames) * format.block_align;
-  if (stems.silence_bits != format.bits_per_sample) {   // another output format: silence has other bytes
+void BeginStemCall(StemMix& stems, const PcmFormat& format, uint32_t frames) {
+  stems.out_valid = frames <= stems.max_frames;
+  stems.one_pass = stems.out_valid ? FindStemKernel(format.channels, format.bits_per_sample) : nullptr;
+  if (stems.out_valid && stems.silence_bits != format.bits_per_sample) {
+    // Another output format: silence has other bytes.
     stems.silence_bits = format.bits_per_sample;
     std::fill(std::begin(stems.silent_bytes), std::end(stems.silent_bytes), size_t(0));
   }
-  const auto clear = Loops().clear;
-  for (int s = 0; s < kMaxStems; ++s) {
-    uint8_t* out = stems.out[s].data();
-    if (stems.touched >> s & 1u) {
-      quantise(stems.left[s], stems.right[s], frames, out + byte_offset);
-      clear(stems.left[s], stems.right[s]);  // for the next block, while in cache
-      stems.silent_bytes[s] = std::min(stems.silent_bytes[s], byte_offset);
-    } else if (end > stems.silent_bytes[s]) {
-      // Most tracks are silent most of the time: their silence is written once, not every call.
-      std::memset(out + byte_offset, format.bits_per_sample == 8 ? 128 : 0, end - byte_offset);
-      if (byte_offset <= stems.silent_bytes[s]) stems.silent_bytes[s] = end;
+  // The stems whose output holds silence for the whole call already (the tracks a song never uses).
+  stems.silent = 0;
+  for (int s = 0; s < kMaxStems; ++s)
+    if (stems.silent_bytes[s] >= size_t(frames) * format.block_align) stems.silent |= 1u << s;
+}
+
+void BeginStemBlock(StemMix& stems) { stems.touched = 0; }
+
+void EndStemBlock(SoundDevice* d, const PcmFormat& format, QuantiseKernel quantise, uint32_t frames,
+                  size_t byte_offset) {
+  StemMix& stems = *d->stems;
+  const uint32_t muted = d->muted_stems.load(std::memory_order_relaxed);
+  const FoldLoop fold = Fold();
+  // In stem order: the mix adds them in this order whatever the stems' outputs.
+  for (uint32_t rest = stems.touched; rest != 0; rest &= rest - 1) {
+    const int s = __builtin_ctz(rest);
+    const bool mute = muted >> s & 1u;
+    float peak;
+    if (stems.one_pass != nullptr) {
+      peak = stems.one_pass(stems.left[s], stems.right[s], d->left, d->right, frames, mute,
+                            stems.Out(s) + byte_offset);
+    } else {
+      // Quantised before the fold clears it; both read it from the cache.
+      if (stems.out_valid) quantise(stems.left[s], stems.right[s], frames, stems.Out(s) + byte_offset);
+      peak = fold(stems.left[s], stems.right[s], d->left, d->right, frames, mute);
     }
+    if (stems.out_valid) stems.silent_bytes[s] = std::min(stems.silent_bytes[s], byte_offset);
+    stems.peaks[s] = std::max(stems.peaks[s], peak);
   }
+  stems.peaked |= stems.touched;
+  if (!stems.out_valid) return;
+  const size_t end = byte_offset + size_t(frames) * format.block_align;
+  stems.silent &= ~stems.touched;
+  for (uint32_t rest = ~(stems.touched | stems.silent) & ((1u << kMaxStems) - 1); rest != 0; rest &= rest - 1)
+    KeepSilent(stems, __builtin_ctz(rest), format, byte_offset, end);
+}
+
+void PublishStemPeaks(SoundDevice* d) {
+  StemMix& stems = *d->stems;
+  for (uint32_t rest = stems.peaked; rest != 0; rest &= rest - 1) {
+    const int s = __builtin_ctz(rest);
+    NotePeak(d->stem_peaks[s], stems.peaks[s]);
+    stems.peaks[s] = 0.0f;
+  }
+  stems.peaked = 0;
 }
 
 }  // namespace mixer
@@ -173,10 +175,10 @@ int UseStemMixing(SoundDevice* device, bool on, uint32_t max_frames) {
   // Built outside the render lock: the renderer never waits on an allocation.
   std::unique_ptr<mixer::StemMix> made;
   if (on) {
-    Loops();  // chosen here, not on the rendering thread
+    Fold();  // chosen here, not on the rendering thread
     made = std::make_unique<mixer::StemMix>();
     made->max_frames = max_frames;
-    for (auto& out : made->out) out.resize(static_cast<size_t>(max_frames) * 4);   // widest: 16-bit stereo
+    for (auto& out : made->out) out.resize((static_cast<size_t>(max_frames) * 4 + 63) / 64);   // widest: 16-bit stereo
   }
   {
     std::unique_lock<std::mutex> render(mixer::RenderLock(), std::defer_lock);
@@ -193,7 +195,7 @@ void SetMutedStems(SoundDevice* device, uint32_t mask) {
 const uint8_t* StemAudio(SoundDevice* device, int stem) {
   if (device == nullptr || !device->stems || !device->stems->out_valid || stem < 0 || stem >= kMaxStems)
     return nullptr;
-  return device->stems->out[stem].data();
+  return device->stems->Out(stem);
 }
 
 void TakeStemPeaks(SoundDevice* device, float peaks[kMaxStems]) {

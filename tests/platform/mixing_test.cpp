@@ -1,7 +1,9 @@
 // What the mixer does to the sound: rate, decibel volume and pan per
 // channel, interpolation across the loop seam, clipping and quantisation.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <string>
 
@@ -301,22 +303,28 @@ TEST(MixKernels, VectorLoopsAgreeBitForBit) {
   }
 }
 
-// Each quantiser writes the portable one's bytes: rounding ties, both clip
-// edges, values just inside them, and a tail shorter than a vector.
-TEST(MixKernels, EveryQuantiserMatchesThePortableOne) {
-  std::vector<float> left, right;
+// Samples that test a quantiser: rounding ties, both clip edges, values just
+// inside them and far beyond, and a tail shorter than a vector.
+void QuantiserCases(std::vector<float>& left, std::vector<float>& right) {
   for (float scale : {128.0f, 32768.0f})
     for (int k = -140; k <= 140; ++k)
       for (float d : {-0.5f, -0.25f, 0.0f, 0.25f, 0.5f, 1.5f}) {
         left.push_back((k * 1.0f + d) / scale);
         right.push_back((-k * 1.0f + d) / scale);
       }
-  for (float x : {1.0f, -1.0f, 0.99999f, -0.99999f, 2.5f, -7.0f, 1e-9f, -0.0f}) {
+  for (float x : {1.0f, -1.0f, 0.99999f, -0.99999f, 2.5f, -7.0f, 1e-9f, -0.0f, 1e6f, -1e6f,
+                  std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()}) {
     left.push_back(x);
     right.push_back(-x * 0.5f);
   }
-  left.resize(left.size() / 8 * 8 + 5, 0.3f);  // a tail of 5
+  left.resize(left.size() / 16 * 16 + 5, 0.3f);  // a tail of 5
   right.resize(left.size(), -0.3f);
+}
+
+// Each quantiser writes the portable one's bytes.
+TEST(MixKernels, EveryQuantiserMatchesThePortableOne) {
+  std::vector<float> left, right;
+  QuantiserCases(left, right);
   const uint32_t frames = static_cast<uint32_t>(left.size());
   for (const QuantiserEntry& q : QuantisersOnThisProcessor()) {
     const QuantiseKernel portable = [&] {
@@ -330,6 +338,47 @@ TEST(MixKernels, EveryQuantiserMatchesThePortableOne) {
     q.kernel(left.data(), right.data(), frames, a.data());
     portable(left.data(), right.data(), frames, b.data());
     EXPECT_EQ(a, b) << q.name << " " << q.channels << " channels, " << q.bits << " bits";
+  }
+}
+
+// A stem's one-pass loop does what quantising, adding into the mix and
+// clearing do one after the other: the quantiser's bytes, the same float sums
+// (a muted stem's left out), zeros behind it, and the largest magnitude.
+TEST(MixKernels, EveryStemLoopQuantisesAddsAndClearsAsTheSeparateStepsDo) {
+  std::vector<float> left, right;
+  QuantiserCases(left, right);
+  const uint32_t frames = static_cast<uint32_t>(left.size());
+  std::vector<float> mix_left(frames), mix_right(frames);
+  for (uint32_t i = 0; i < frames; ++i) {
+    mix_left[i] = 0.001f * float(i % 97) - 0.03f;
+    mix_right[i] = 0.3f - 0.0007f * float(i % 89);
+  }
+  float expected_peak = 0.0f;
+  for (uint32_t i = 0; i < frames; ++i)
+    expected_peak = std::max({expected_peak, std::fabs(left[i]), std::fabs(right[i])});
+  for (const StemKernelEntry& k : StemKernelsOnThisProcessor()) {
+    ASSERT_EQ(FindStemKernel(k.channels, k.bits), k.kernel) << k.name;
+    const QuantiseKernel quantise = FindQuantiser(k.channels, k.bits);
+    const size_t bytes = size_t(frames) * k.channels * k.bits / 8;
+    for (bool muted : {false, true}) {
+      SCOPED_TRACE(std::string(k.name) + " " + std::to_string(k.bits) + " bits" + (muted ? ", muted" : ""));
+      std::vector<uint8_t> out(bytes + 1, 0xA5), expected_out(bytes + 1, 0xA5);
+      quantise(left.data(), right.data(), frames, expected_out.data());
+      std::vector<float> l = left, r = right, ml = mix_left, mr = mix_right;
+      std::vector<float> expected_ml = mix_left, expected_mr = mix_right;
+      if (!muted)
+        for (uint32_t i = 0; i < frames; ++i) {
+          expected_ml[i] += left[i];
+          expected_mr[i] += right[i];
+        }
+      const float peak = k.kernel(l.data(), r.data(), ml.data(), mr.data(), frames, muted, out.data());
+      EXPECT_EQ(out, expected_out);
+      EXPECT_EQ(std::memcmp(ml.data(), expected_ml.data(), frames * sizeof(float)), 0);
+      EXPECT_EQ(std::memcmp(mr.data(), expected_mr.data(), frames * sizeof(float)), 0);
+      EXPECT_TRUE(std::all_of(l.begin(), l.end(), [](float x) { return x == 0.0f; }));
+      EXPECT_TRUE(std::all_of(r.begin(), r.end(), [](float x) { return x == 0.0f; }));
+      EXPECT_EQ(peak, expected_peak);
+    }
   }
 }
 

@@ -64,6 +64,32 @@ TEST(ZvoRenderPassesTest, PlaysThePassesThenTheProgramsFade) {
   EXPECT_EQ(ReadFile(faded), ReadFile(cut));
 }
 
+// The tick that ends the fade goes on to play its step (the program's next
+// song by then): a render, which has no next song, must not start that step's
+// notes and drums after the fade, where they would ring through the tail at
+// the fade's last volume. A note and a drum on every step put some on that
+// tick; the tail's last half second is then silent, whatever the passes and
+// with stems too.
+TEST(ZvoRenderPassesTest, NothingStartsAfterTheFadeEnds) {
+  SongBuilder every_step;
+  every_step.Step(50).Loop(0, 4).Track(8, 2);
+  for (int step = 0; step < 4; ++step) every_step.Note(0, step, 40 + step, 1, 200).Note(8, step, 27, 0, 200);
+  const std::string song = WriteSong("every-step.zvo", every_step.Bytes());
+  const std::string out = Temp("every-step.wav"), dir = Temp("every-step-stems");
+  struct Case {
+    std::string args, file;
+  };
+  for (const Case& c : {Case{"-o " + out, out}, Case{"-o " + out + " --passes 3", out},
+                        Case{"--stems " + dir, dir + "/mix.wav"}, Case{"--stems " + dir, dir + "/track-00.wav"}}) {
+    SCOPED_TRACE(c.args + ": " + c.file);
+    ASSERT_EQ(Zvo("render " + song + " " + c.args).status, 0);
+    const std::vector<int16_t> samples = WavSamples(c.file);
+    const size_t half_second = 44100 / 2 * kChannels;
+    ASSERT_GT(samples.size(), half_second);
+    EXPECT_TRUE(std::all_of(samples.end() - half_second, samples.end(), [](int16_t v) { return v == 0; }));
+  }
+}
+
 TEST(ZvoRenderPassesTest, SecondsFillTheirLengthWithSilenceAfterTheFade) {
   const std::string song = LoopingSong(), plain = Temp("plain.wav"), ten = Temp("ten.wav");
   ASSERT_EQ(Zvo("render " + song + " -o " + plain).status, 0);

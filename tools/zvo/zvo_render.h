@@ -24,7 +24,8 @@ uint64_t TickFrame(const SongHeader& head, int64_t tick, uint32_t rate);
 
 // Sets the engine's repeat-one and hooks for `length`, before StartZvoSong:
 // repeat-one while passes are still to come, turned off by the last tick of
-// the last pass so the next tick starts the program's fade.
+// the last pass so the next tick starts the program's fade; once the fade
+// has ended, no note or drum starts.
 void PrepareRenderLength(const SongHeader& head, const RenderLength& length);
 
 // Called with each block of the mix as rendered, `frames` frames in the output format.
