@@ -23,6 +23,7 @@
 #include "platform/virtual_clock.h"
 #include "sound/sound_output.h"
 #include "tools/zvo/zvo_commands.h"
+#include "tools/zvo/zvo_note_gate.h"
 #include "tools/zvo/zvo_play_keys.h"
 #include "tools/zvo/zvo_play_view.h"
 #include "tools/zvo/zvo_session.h"
@@ -54,6 +55,7 @@ void EndOfFade() {
     StartRow(song_row + 1);
     return;
   }
+  CloseNoteGate(true);   // the rest of this tick starts nothing of the ending song
   EngineStop();
   finished = true;
 }
@@ -170,6 +172,7 @@ int RunPlay(std::span<char* const> args) {
   UseAudioOutput(AudioOutputKind::device);
   InstallSystemAudio();
   engine_hooks.PlayNextSong = &EndOfFade;
+  InstallNoteGate();
   std::signal(SIGINT, &OnInterrupt);
   if (!StartZvoSong(options)) return 1;
 

@@ -20,11 +20,10 @@
 #include "platform/virtual_clock.h"
 #include "sound/sound_output.h"
 #include "tools/zvo/zvo_commands.h"
+#include "tools/zvo/zvo_note_gate.h"
 #include "tools/zvo/zvo_output_file.h"
 
 namespace {
-
-constexpr int kStartNote = -1;   // the melody hooks' mode that starts a note
 
 // Ticks run on this thread, inside RenderAudio: the virtual clock has no thread of its own.
 bool fade_ended = false;
@@ -34,27 +33,8 @@ int64_t fade_after_ticks = -1;   // the tick count at which repeat-one ends; -1 
 // The end of the fade: stop this song's clock from inside its own tick.
 void EndOfFade() {
   fade_ended = true;
+  CloseNoteGate(true);   // a render has no next song to start
   EngineStop();
-}
-
-// The tick that ends the fade goes on, after asking for the next song, to
-// play a step: in the program that is the next song's first, but a render
-// has no next song and would start the ending song's notes at the fade's last
-// volume, ringing through the tail. So once the fade has ended, note starts
-// and drums go nowhere; releases and stops still reach the voices. The real
-// voices' hooks, taken when the render's hooks are set.
-EngineHooks voices;
-
-void MelodyNote(uint8_t key, int mode, int8_t track, int tune) {
-  if (!fade_ended || mode != kStartNote) voices.PlayMelodyNote(key, mode, track, tune);
-}
-
-void PizzicatoNote(uint8_t key, int mode, int8_t track, int tune) {
-  if (!fade_ended || mode != kStartNote) voices.PlayPizzicatoNote(key, mode, track, tune);
-}
-
-void Drum(uint8_t key, int mode, int8_t drum_track) {
-  if (!fade_ended) voices.PlayDrum(key, mode, drum_track);
 }
 
 // zvo has no scanning strip: its hook, called once a tick, counts ticks instead.
@@ -104,10 +84,7 @@ void PrepareRenderLength(const SongHeader& head, const RenderLength& length) {
   fade_ended = false;
   engine_hooks.PlayNextSong = &EndOfFade;
   engine_hooks.StepScanStrip = &CountTick;
-  if (engine_hooks.PlayMelodyNote != &MelodyNote) voices = engine_hooks;   // not ours from an earlier song
-  engine_hooks.PlayMelodyNote = &MelodyNote;
-  engine_hooks.PlayPizzicatoNote = &PizzicatoNote;
-  engine_hooks.PlayDrum = &Drum;
+  InstallNoteGate();
 }
 
 uint64_t RenderRunning(const SongHeader& head, const RenderLength& length, RenderSink sink, void* user) {
