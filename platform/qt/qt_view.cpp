@@ -221,9 +221,14 @@ bool QtWindowView::PresentUpTo(size_t count) {
                   size_t(change.rect.width()) * 4);
     changed |= change.rect;
     if (change.frame != 0) {
-      const uint64_t period = change.frame > last_due_frame_ ? change.frame - last_due_frame_ : 0;
-      period_frames_ = last_due_frame_ != 0 ? period : 0;
-      last_due_frame_ = change.frame;
+      // A step taken in two parts repeats its frame; an earlier frame means a new clock.
+      if (change.frame > last_due_frame_) {
+        period_frames_ = last_due_frame_ != 0 ? change.frame - last_due_frame_ : 0;
+        last_due_frame_ = change.frame;
+      } else if (change.frame < last_due_frame_) {
+        period_frames_ = 0;
+        last_due_frame_ = change.frame;
+      }
       stepped = true;
     }
     due_.pop_front();
