@@ -116,7 +116,7 @@ struct SoundDevice {
   PcmFormat format{};  // output format; guarded by lock
   uint32_t format_changes = 0;  // guarded by lock
   // Queue of operations (ring), guarded by lock.
-  std::vector<mixer::Op> queue;
+  std::unique_ptr<mixer::Op[]> queue;  // kQueueCapacity slots, each written before it is read
   uint32_t queue_head = 0;
   uint32_t queue_size = 0;
   uint64_t last_stamp = 0;

@@ -263,7 +263,7 @@ SoundDevice* NewDevice() {
   DecibelGains();  // built here, not on the rendering thread
   auto* d = new SoundDevice;
   d->format = DefaultOutputFormat();
-  d->queue.resize(kQueueCapacity);
+  d->queue.reset(new mixer::Op[kQueueCapacity]);  // not zeroed: 320 KB a device never reads unwritten
   d->active.reset(new SoundBuffer*[kMaxBuffers]);
   return d;
 }

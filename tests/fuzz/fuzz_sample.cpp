@@ -1,7 +1,7 @@
 // Fuzz target: any bytes as a recorded sample (58-byte header, format record
 // at byte 20, data length at byte 54). The reader either refuses them or
-// hands out data that lies inside the bytes; the drum loaders (resource and
-// file) and the slot loader then build buffers from whatever format record
+// hands out data that lies inside the bytes; the drum loaders and the slot
+// loaders (resource and file) then build buffers from whatever format record
 // the header carries, and the drum and the slot play through the mixer at odd
 // rates, pans and volumes. A refused sample leaves the voice and the slot as
 // they were.
@@ -41,10 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!OpenRig(RigEdition(HeaderByte(bytes, 46)), resources, false)) std::abort();
 
   SoundBuffer* before = SlotBuffer(1);
+  SoundBuffer* before_file = SlotBuffer(2);
+  const char* path = WriteRigFile(bytes).c_str();
   const int from_resource = LoadDrumSample("FUZZSAMPLE", 0);
-  const int from_file = LoadDrumSampleFile(WriteRigFile(bytes).c_str(), 1);
+  const int from_file = LoadDrumSampleFile(path, 1);
   const int slot = LoadSlotSample("FUZZSAMPLE", 1);
-  if (!readable && (from_resource || from_file || slot || SlotBuffer(1) != before)) std::abort();
+  const int slot_from_file = LoadSlotSampleFile(path, 2);
+  if (!readable && (from_resource || from_file || slot || slot_from_file || SlotBuffer(1) != before ||
+                    SlotBuffer(2) != before_file))
+    std::abort();
 
   for (int8_t d = 0; d < 2; ++d) {
     SetDrumPan(uint8_t(pan % 14), d);   // 13 = past the pan table: ignored

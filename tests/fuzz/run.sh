@@ -16,8 +16,8 @@ mkdir -p "$build/found"
 
 # target | seeds (globs under the repository) | CI count | libFuzzer flags of its own
 targets=(
-  "fuzz_song_image|tests/fuzz/seeds/song/*|12000|"
-  "fuzz_song_text|content/songs/*.zvs|60000|-dict=$here/tests/fuzz/song_text.dict"
+  "fuzz_song_image|tests/fuzz/seeds/song/* tests/fuzz/seeds/song_image/*|12000|"
+  "fuzz_song_text|content/songs/*.zvs tests/fuzz/seeds/song_text/*|60000|-dict=$here/tests/fuzz/song_text.dict"
   "fuzz_bitmap|tests/fuzz/seeds/bitmap/*|200000|-max_len=4096"
   "fuzz_sample|tests/fuzz/seeds/sample/*|10000|-max_len=8192"
   "fuzz_waveforms|tests/fuzz/seeds/waveforms/*|2000|-max_len=26000"
