@@ -167,10 +167,12 @@ struct Kernels {
   MixKernel by_channels[3];
 };
 
-// Mixes `frames` output frames of one voice into the accumulators.
-// Inlined into its callers: called for every voice of every stretch.
-[[gnu::always_inline]] inline void MixOneVoice(MixVoice& v, const Kernels& kernels, float* left, float* right,
-                                               uint32_t frames) {
+// Mixes `frames` output frames of one voice into the accumulators (written
+// over with `overwrite`); returns how many frames from the first it wrote,
+// fewer where it stopped or is silent. Inlined into its callers: called for
+// every voice of every stretch.
+[[gnu::always_inline]] inline uint32_t MixOneVoice(MixVoice& v, const Kernels& kernels, float* left,
+                                                   float* right, uint32_t frames, bool overwrite = false) {
   const uint64_t length = static_cast<uint64_t>(v.block->length) << 32;
   const uint64_t extended = static_cast<uint64_t>(v.block->extended) << 32;
   const bool audible = v.gain_left != 0.0f || v.gain_right != 0.0f;
@@ -192,7 +194,7 @@ struct Kernels {
                            : static_cast<uint32_t>(std::min<uint64_t>(rest, (room + v.step - 1) / v.step));
     if (audible)
       kernel(MixSpan{v.block->samples.data(), v.position, v.step, n, v.gain_left, v.gain_right,
-                     left + done, right + done});
+                     left + done, right + done, overwrite});
     v.position += n * v.step;
     done += n;
     if (v.position < limit) continue;
@@ -203,6 +205,7 @@ struct Kernels {
       v.position = 0;
     }
   }
+  return audible ? done : 0;
 }
 
 // Applies queued operations due at or before `frame`; returns the next stamp
@@ -230,22 +233,40 @@ uint64_t FireTicks(SoundDevice* d, uint64_t frame, uint32_t rate) {
 // Mixes every playing voice of the stretch; with stems, each voice into its
 // track's stem (folded into the mix per block). One instance each way, so the
 // plain mix carries no stem test per voice and keeps MixOneVoice inlined.
+//
+// Stem rows are not cleared between blocks: a stem's first voice in a stretch
+// writes over them (the same bits as adding to zeros), and only what no voice
+// wrote is cleared, so the rows hold the block's sums when it ends.
 template <bool kStems>
 void MixStretchInto(SoundDevice* d, const Kernels& kernels, uint32_t offset, uint32_t frames) {
   mixer::StemMix* stems = d->stems.get();
+  uint32_t written = 0;  // stems a voice has written in this stretch
   for (uint32_t word = 0; word * 64 < d->active_count; ++word) d->mixed[word] |= d->sounding[word];
   ForEachBit(d->sounding, d->active_count, [&](uint32_t slot) {
     auto& v = d->active[slot]->voice;
-    float* left = d->left;
-    float* right = d->right;
     if (kStems && v.stem >= 0) {
-      stems->touched |= 1u << v.stem;
-      left = stems->left[v.stem];
-      right = stems->right[v.stem];
+      const uint32_t bit = 1u << v.stem;
+      float* left = stems->left[v.stem];
+      float* right = stems->right[v.stem];
+      if (written & bit) {
+        MixOneVoice(v, kernels, left + offset, right + offset, frames);
+      } else {
+        written |= bit;
+        // The block's earlier stretches, if this stem had no voice in them.
+        if (!(stems->touched & bit)) mixer::ClearStemRows(*stems, bit, 0, offset);
+        const uint32_t covered = MixOneVoice(v, kernels, left + offset, right + offset, frames, true);
+        mixer::ClearStemRows(*stems, bit, offset + covered, frames - covered);
+      }
+    } else {
+      MixOneVoice(v, kernels, d->left + offset, d->right + offset, frames);
     }
-    MixOneVoice(v, kernels, left + offset, right + offset, frames);
     if (!v.playing) SetBit(d->sounding, slot, false);  // a pass played once has ended
   });
+  if (kStems) {
+    // Stems of the block's earlier stretches that no voice wrote in this one.
+    mixer::ClearStemRows(*stems, stems->touched & ~written, offset, frames);
+    stems->touched |= written;
+  }
 }
 
 void MixStretch(SoundDevice* d, const Kernels& kernels, uint32_t offset, uint32_t frames) {

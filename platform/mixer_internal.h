@@ -68,7 +68,9 @@ struct StemMix {
   // straddled lines, and each sixteen-frame load and store of it was split.
   alignas(64) float left[kMaxStems][kBlockFrames + 16] = {};
   alignas(64) float right[kMaxStems][kBlockFrames + 16] = {};
-  uint32_t touched = 0;       // stems a voice was mixed into this block; the others hold zeros
+  // Rows hold what the last block that had a voice in the stem left in them:
+  // the stem's next voice writes over them (the mixer's MixStretchInto).
+  uint32_t touched = 0;       // stems a voice was mixed into this block
   float peaks[kMaxStems] = {};  // each stem's peak in the call under way, published at its end
   uint32_t peaked = 0;          // stems with a peak to publish
   uint32_t max_frames = 0;    // the longest RenderAudio call whose stem outputs are kept
@@ -166,14 +168,15 @@ void GainsFor(int32_t volume, int32_t pan, float* left, float* right);
 bool IsValidFormat(const PcmFormat& format);
 
 // Stem mixing inside MixDevice: starts a call of `frames` frames in `format`
-// (the stems' outputs are kept if it is short enough); starts a block (every
-// stem's accumulators hold zeros); ends it: quantises each stem into its
-// output at `byte_offset` (silence for the stems no voice sounded in), adds
-// the unmuted ones into the device's accumulators, notes their peaks and
-// clears them; publishes the call's peaks once it is done (not per block:
-// each is a compare-and-swap).
+// (the stems' outputs are kept if it is short enough); starts a block; ends
+// it: quantises each stem a voice sounded in into its output at
+// `byte_offset` (silence for the others), adds the unmuted ones into the
+// device's accumulators and notes their peaks; publishes the call's peaks
+// once it is done (not per block: each is a compare-and-swap).
 void BeginStemCall(StemMix& stems, const PcmFormat& format, uint32_t frames);
 void BeginStemBlock(StemMix& stems);
+// Clears frames [offset, offset + frames) of the rows of the stems in `mask`.
+void ClearStemRows(StemMix& stems, uint32_t mask, uint32_t offset, uint32_t frames);
 void EndStemBlock(SoundDevice* device, const PcmFormat& format, QuantiseKernel quantise, uint32_t frames,
                   size_t byte_offset);
 void PublishStemPeaks(SoundDevice* device);

@@ -24,26 +24,48 @@ inline float Fraction(uint64_t position) {
   return static_cast<float>(static_cast<uint32_t>(position) >> 8) * kFracScale;
 }
 
-void MixMonoPortable(const MixSpan& s) {
+// A span's accumulators: what they hold, or zeros when they are written over.
+template <bool kOverwrite>
+inline float Held(const float* accumulator) {
+  return kOverwrite ? 0.0f : *accumulator;
+}
+
+template <bool kOverwrite>
+void MixMonoPortableInto(const MixSpan& s) {
   uint64_t position = s.position;
   for (uint32_t j = 0; j < s.frames; ++j) {
     const float* p = s.samples + (position >> 32);
     const float v = p[0] + Fraction(position) * (p[1] - p[0]);
-    s.left[j] += v * s.gain_left;
-    s.right[j] += v * s.gain_right;
+    s.left[j] = Held<kOverwrite>(s.left + j) + v * s.gain_left;
+    s.right[j] = Held<kOverwrite>(s.right + j) + v * s.gain_right;
+    position += s.step;
+  }
+}
+
+void MixMonoPortable(const MixSpan& s) {
+  if (s.overwrite)
+    MixMonoPortableInto<true>(s);
+  else
+    MixMonoPortableInto<false>(s);
+}
+
+template <bool kOverwrite>
+void MixStereoPortableInto(const MixSpan& s) {
+  uint64_t position = s.position;
+  for (uint32_t j = 0; j < s.frames; ++j) {
+    const float* p = s.samples + 2 * (position >> 32);
+    const float f = Fraction(position);
+    s.left[j] = Held<kOverwrite>(s.left + j) + (p[0] + f * (p[2] - p[0])) * s.gain_left;
+    s.right[j] = Held<kOverwrite>(s.right + j) + (p[1] + f * (p[3] - p[1])) * s.gain_right;
     position += s.step;
   }
 }
 
 void MixStereoPortable(const MixSpan& s) {
-  uint64_t position = s.position;
-  for (uint32_t j = 0; j < s.frames; ++j) {
-    const float* p = s.samples + 2 * (position >> 32);
-    const float f = Fraction(position);
-    s.left[j] += (p[0] + f * (p[2] - p[0])) * s.gain_left;
-    s.right[j] += (p[1] + f * (p[3] - p[1])) * s.gain_right;
-    position += s.step;
-  }
+  if (s.overwrite)
+    MixStereoPortableInto<true>(s);
+  else
+    MixStereoPortableInto<false>(s);
 }
 
 inline int16_t ToS16(float x) {
@@ -113,8 +135,8 @@ __attribute__((target("avx2"), always_inline)) inline void Advance(Lanes& p, __m
   p.fraction = sum;
 }
 
-template <Reach kReach>
-__attribute__((target("avx2,fma"))) void MixMonoAvx2(const MixSpan& s) {
+template <Reach kReach, bool kOverwrite>
+__attribute__((target("avx2,fma"))) void MixMonoAvx2Into(const MixSpan& s) {
   // Locals: stores through the accumulators could otherwise alias the span.
   const float* const samples = s.samples;
   float* const left = s.left;
@@ -137,8 +159,10 @@ __attribute__((target("avx2,fma"))) void MixMonoAvx2(const MixSpan& s) {
   uint32_t j = 0;
   for (; j + 8 <= frames; j += 8) {
     const __m256 v = Interpolate<kReach>(samples, p, all, static_cast<int>(lane0 >> 32));
-    _mm256_storeu_ps(left + j, _mm256_fmadd_ps(v, gl, _mm256_loadu_ps(left + j)));
-    _mm256_storeu_ps(right + j, _mm256_fmadd_ps(v, gr, _mm256_loadu_ps(right + j)));
+    const __m256 held_left = kOverwrite ? _mm256_setzero_ps() : _mm256_loadu_ps(left + j);
+    const __m256 held_right = kOverwrite ? _mm256_setzero_ps() : _mm256_loadu_ps(right + j);
+    _mm256_storeu_ps(left + j, _mm256_fmadd_ps(v, gl, held_left));
+    _mm256_storeu_ps(right + j, _mm256_fmadd_ps(v, gr, held_right));
     Advance(p, whole, part);
     lane0 += step8;
   }
@@ -146,8 +170,18 @@ __attribute__((target("avx2,fma"))) void MixMonoAvx2(const MixSpan& s) {
   const __m256i m = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(frames - j)),
                                        _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
   const __m256 v = Interpolate<kReach>(samples, p, _mm256_castsi256_ps(m), static_cast<int>(lane0 >> 32));
-  _mm256_maskstore_ps(left + j, m, _mm256_fmadd_ps(v, gl, _mm256_maskload_ps(left + j, m)));
-  _mm256_maskstore_ps(right + j, m, _mm256_fmadd_ps(v, gr, _mm256_maskload_ps(right + j, m)));
+  const __m256 held_left = kOverwrite ? _mm256_setzero_ps() : _mm256_maskload_ps(left + j, m);
+  const __m256 held_right = kOverwrite ? _mm256_setzero_ps() : _mm256_maskload_ps(right + j, m);
+  _mm256_maskstore_ps(left + j, m, _mm256_fmadd_ps(v, gl, held_left));
+  _mm256_maskstore_ps(right + j, m, _mm256_fmadd_ps(v, gr, held_right));
+}
+
+template <Reach kReach>
+void MixMonoAvx2(const MixSpan& s) {
+  if (s.overwrite)
+    MixMonoAvx2Into<kReach, true>(s);
+  else
+    MixMonoAvx2Into<kReach, false>(s);
 }
 
 void MixMonoAvx2Any(const MixSpan& s) {
@@ -281,8 +315,8 @@ __attribute__((target("avx512f"), always_inline)) inline __m512 Interpolate16(co
   return _mm512_fmadd_ps(f, _mm512_sub_ps(b, a), a);
 }
 
-template <Reach kReach>
-__attribute__((target("avx512f"))) void MixMonoAvx512(const MixSpan& s) {
+template <Reach kReach, bool kOverwrite>
+__attribute__((target("avx512f"))) void MixMonoAvx512Into(const MixSpan& s) {
   const float* const samples = s.samples;
   float* const left = s.left;
   float* const right = s.right;
@@ -302,8 +336,10 @@ __attribute__((target("avx512f"))) void MixMonoAvx512(const MixSpan& s) {
   uint32_t j = 0;
   for (; j + 16 <= frames; j += 16) {
     const __m512 v = Interpolate16<kReach>(samples, p, 0xFFFF, static_cast<int>(lane0 >> 32));
-    _mm512_storeu_ps(left + j, _mm512_fmadd_ps(v, gl, _mm512_loadu_ps(left + j)));
-    _mm512_storeu_ps(right + j, _mm512_fmadd_ps(v, gr, _mm512_loadu_ps(right + j)));
+    const __m512 held_left = kOverwrite ? _mm512_setzero_ps() : _mm512_loadu_ps(left + j);
+    const __m512 held_right = kOverwrite ? _mm512_setzero_ps() : _mm512_loadu_ps(right + j);
+    _mm512_storeu_ps(left + j, _mm512_fmadd_ps(v, gl, held_left));
+    _mm512_storeu_ps(right + j, _mm512_fmadd_ps(v, gr, held_right));
     // Next lanes: a fraction that wrapped carries one frame.
     const __m512i sum = _mm512_add_epi32(p.fraction, part);
     const __mmask16 carry = _mm512_cmplt_epu32_mask(sum, part);
@@ -315,8 +351,18 @@ __attribute__((target("avx512f"))) void MixMonoAvx512(const MixSpan& s) {
   if (j == frames) return;
   const __mmask16 m = static_cast<__mmask16>((1u << (frames - j)) - 1);
   const __m512 v = Interpolate16<kReach>(samples, p, m, static_cast<int>(lane0 >> 32));
-  _mm512_mask_storeu_ps(left + j, m, _mm512_fmadd_ps(v, gl, _mm512_maskz_loadu_ps(m, left + j)));
-  _mm512_mask_storeu_ps(right + j, m, _mm512_fmadd_ps(v, gr, _mm512_maskz_loadu_ps(m, right + j)));
+  const __m512 held_left = kOverwrite ? _mm512_setzero_ps() : _mm512_maskz_loadu_ps(m, left + j);
+  const __m512 held_right = kOverwrite ? _mm512_setzero_ps() : _mm512_maskz_loadu_ps(m, right + j);
+  _mm512_mask_storeu_ps(left + j, m, _mm512_fmadd_ps(v, gl, held_left));
+  _mm512_mask_storeu_ps(right + j, m, _mm512_fmadd_ps(v, gr, held_right));
+}
+
+template <Reach kReach>
+void MixMonoAvx512(const MixSpan& s) {
+  if (s.overwrite)
+    MixMonoAvx512Into<kReach, true>(s);
+  else
+    MixMonoAvx512Into<kReach, false>(s);
 }
 
 void MixMonoAvx512Any(const MixSpan& s) {
@@ -371,20 +417,18 @@ constexpr QuantiseKernel QuantiseU8StereoAvx512 = QuantiseStereoAvx512<uint8_t, 
 constexpr QuantiseKernel QuantiseS16StereoAvx512 = QuantiseStereoAvx512<int16_t, StoreS16Stereo16, ToS16>;
 
 // A stem's block in one pass (platform/stem_mix.cpp): quantised as the
-// quantiser above does, added into the mix, cleared, its peak taken. Three
-// passes over it (quantise, fold, clear) took nearly twice as long.
+// quantiser above does, added into the mix, its peak taken. Three passes
+// over it (quantise, fold, clear) took nearly twice as long.
 template <typename Sample, void (*kStore16)(__m512, __m512, Sample*), Sample (*kOne)(float)>
-__attribute__((target("avx512f,avx512bw,avx512dq"))) float EndStemAvx512(float* left, float* right, float* mix_left,
-                                                               float* mix_right, uint32_t frames, bool muted,
-                                                               void* out) {
+__attribute__((target("avx512f,avx512bw,avx512dq"))) float EndStemAvx512(const float* left, const float* right,
+                                                                        float* mix_left, float* mix_right,
+                                                                        uint32_t frames, bool muted, void* out) {
   auto* o = static_cast<Sample*>(out);
   __m512 peaks = _mm512_setzero_ps();
   uint32_t j = 0;
   for (; j + 16 <= frames; j += 16) {
     const __m512 l = _mm512_loadu_ps(left + j), r = _mm512_loadu_ps(right + j);
     kStore16(l, r, o + 2 * j);
-    _mm512_storeu_ps(left + j, _mm512_setzero_ps());
-    _mm512_storeu_ps(right + j, _mm512_setzero_ps());
     // The larger magnitude, sign cleared, in one instruction.
     peaks = _mm512_max_ps(peaks, _mm512_range_ps(l, r, 0b1011));
     if (muted) continue;
@@ -396,7 +440,6 @@ __attribute__((target("avx512f,avx512bw,avx512dq"))) float EndStemAvx512(float* 
     const float l = left[j], r = right[j];
     o[2 * j] = kOne(l);
     o[2 * j + 1] = kOne(r);
-    left[j] = right[j] = 0.0f;
     peak = std::max({peak, std::fabs(l), std::fabs(r)});
     if (muted) continue;
     mix_left[j] += l;

@@ -15,8 +15,10 @@ struct MixSpan {
   float gain_right;
   float* left;           // accumulators, `frames` long
   float* right;
+  bool overwrite = false;  // the accumulators hold nothing to keep: the frames as if added to zeros
 };
-// Adds the span's frames, linearly interpolated, into span.left and span.right.
+// Adds the span's frames, linearly interpolated, into span.left and span.right
+// (with `overwrite`, into zeros: the same bits, without reading them).
 using MixKernel = void (*)(const MixSpan& span);
 // The kernel for sources of `channels` (1 or 2); the widest the processor runs.
 MixKernel FindMixKernel(uint16_t channels);
@@ -50,9 +52,10 @@ std::vector<QuantiserEntry> QuantisersOnThisProcessor();
 
 // Ends one stem's block of stem mixing in one pass: quantises `frames` frames
 // of `left` and `right` into `out` (the quantiser's bytes), adds them into
-// the mix unless `muted`, clears them to zero and returns their peak magnitude.
-using StemKernel = float (*)(float* left, float* right, float* mix_left, float* mix_right, uint32_t frames,
-                             bool muted, void* out);
+// the mix unless `muted` and returns their peak magnitude. The rows are left
+// as they are: the stem's next voice writes over them.
+using StemKernel = float (*)(const float* left, const float* right, float* mix_left, float* mix_right,
+                             uint32_t frames, bool muted, void* out);
 // The one-pass loop for an output of `channels` and `bits` on this
 // processor; null where there is none (quantise, then add and clear).
 StemKernel FindStemKernel(uint16_t channels, uint16_t bits);

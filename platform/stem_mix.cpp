@@ -16,11 +16,11 @@
 
 namespace {
 
-// Adds a stem into the mix (unless muted), clears it for the next block while
-// it is in cache, and returns its peak magnitude. Four frames at a time where
+// Adds a stem into the mix (unless muted) and returns its peak magnitude. Four frames at a time where
 // SSE is there: the plain loop stays scalar at -O2 and took more time than
 // mixing the voices did.
-float FoldStem(float* left, float* right, float* mix_left, float* mix_right, uint32_t frames, bool muted) {
+float FoldStem(const float* left, const float* right, float* mix_left, float* mix_right, uint32_t frames,
+               bool muted) {
   uint32_t i = 0;
   float peak = 0.0f;
 #ifdef __SSE2__
@@ -28,8 +28,6 @@ float FoldStem(float* left, float* right, float* mix_left, float* mix_right, uin
   __m128 peaks = _mm_setzero_ps();
   for (; i + 4 <= frames; i += 4) {
     const __m128 l = _mm_loadu_ps(left + i), r = _mm_loadu_ps(right + i);
-    _mm_storeu_ps(left + i, _mm_setzero_ps());
-    _mm_storeu_ps(right + i, _mm_setzero_ps());
     peaks = _mm_max_ps(peaks, _mm_max_ps(_mm_and_ps(l, magnitude), _mm_and_ps(r, magnitude)));
     if (muted) continue;
     _mm_storeu_ps(mix_left + i, _mm_add_ps(_mm_loadu_ps(mix_left + i), l));
@@ -41,7 +39,6 @@ float FoldStem(float* left, float* right, float* mix_left, float* mix_right, uin
 #endif
   for (; i < frames; ++i) {
     const float l = left[i], r = right[i];
-    left[i] = right[i] = 0.0f;
     peak = std::max({peak, std::fabs(l), std::fabs(r)});
     if (muted) continue;
     mix_left[i] += l;
@@ -58,14 +55,12 @@ float FoldStem(float* left, float* right, float* mix_left, float* mix_right, uin
 #pragma GCC diagnostic ignored "-Wuninitialized"
 // Sixteen frames at a time where the processor has AVX-512: the same adds in
 // the same order, so the same bits, at a quarter of the passes.
-__attribute__((target("avx512f"))) float FoldStemAvx512(float* left, float* right, float* mix_left,
+__attribute__((target("avx512f"))) float FoldStemAvx512(const float* left, const float* right, float* mix_left,
                                                          float* mix_right, uint32_t frames, bool muted) {
   __m512 peaks = _mm512_setzero_ps();
   uint32_t i = 0;
   for (; i + 16 <= frames; i += 16) {
     const __m512 l = _mm512_loadu_ps(left + i), r = _mm512_loadu_ps(right + i);
-    _mm512_storeu_ps(left + i, _mm512_setzero_ps());
-    _mm512_storeu_ps(right + i, _mm512_setzero_ps());
     peaks = _mm512_max_ps(peaks, _mm512_max_ps(_mm512_abs_ps(l), _mm512_abs_ps(r)));
     if (muted) continue;
     _mm512_storeu_ps(mix_left + i, _mm512_add_ps(_mm512_loadu_ps(mix_left + i), l));
@@ -78,7 +73,7 @@ __attribute__((target("avx512f"))) float FoldStemAvx512(float* left, float* righ
 #pragma GCC diagnostic pop
 #endif
 
-using FoldLoop = float (*)(float*, float*, float*, float*, uint32_t, bool);
+using FoldLoop = float (*)(const float*, const float*, float*, float*, uint32_t, bool);
 
 // The widest form the processor runs, chosen once.
 FoldLoop Fold() {
@@ -123,6 +118,14 @@ void BeginStemCall(StemMix& stems, const PcmFormat& format, uint32_t frames) {
 
 void BeginStemBlock(StemMix& stems) { stems.touched = 0; }
 
+void ClearStemRows(StemMix& stems, uint32_t mask, uint32_t offset, uint32_t frames) {
+  for (uint32_t rest = mask; rest != 0; rest &= rest - 1) {
+    const int s = __builtin_ctz(rest);
+    std::fill_n(stems.left[s] + offset, frames, 0.0f);
+    std::fill_n(stems.right[s] + offset, frames, 0.0f);
+  }
+}
+
 void EndStemBlock(SoundDevice* d, const PcmFormat& format, QuantiseKernel quantise, uint32_t frames,
                   size_t byte_offset) {
   StemMix& stems = *d->stems;
@@ -137,7 +140,7 @@ void EndStemBlock(SoundDevice* d, const PcmFormat& format, QuantiseKernel quanti
       peak = stems.one_pass(stems.left[s], stems.right[s], d->left, d->right, frames, mute,
                             stems.Out(s) + byte_offset);
     } else {
-      // Quantised before the fold clears it; both read it from the cache.
+      // Quantised, then folded: both read it from the cache.
       if (stems.out_valid) quantise(stems.left[s], stems.right[s], frames, stems.Out(s) + byte_offset);
       peak = fold(stems.left[s], stems.right[s], d->left, d->right, frames, mute);
     }

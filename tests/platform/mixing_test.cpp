@@ -303,6 +303,31 @@ TEST(MixKernels, VectorLoopsAgreeBitForBit) {
   }
 }
 
+// Writing over the accumulators gives the bits adding into zeros gives, for
+// every loop, step and length (vector tails included), whatever the
+// accumulators held before (here NaN and a huge value): a stem's first voice
+// writes over its rows instead of the rows being cleared after each block.
+TEST(MixKernels, EveryLoopWritingOverGivesTheBitsOfAddingToZeros) {
+  for (const MixKernelEntry& k : MixKernelsOnThisProcessor()) {
+    std::vector<float> samples(k.channels * (1024 + kGuard));
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = std::sin(0.53 * i) * 0.7f;
+    for (uint64_t step : kSteps) {
+      if (step > k.max_step) continue;
+      for (uint32_t frames : {1u, 7u, 8u, 15u, 16u, 17u, 255u}) {
+        if ((frames - 1) * step > (1000ull << 32)) continue;
+        std::vector<float> l1(frames, std::numeric_limits<float>::quiet_NaN()), r1(frames, 1e30f);
+        std::vector<float> l2(frames, 0.0f), r2(frames, 0.0f);
+        MixSpan over = SpanEndingAtBlockEnd(samples, k.channels, step, frames, l1.data(), r1.data());
+        over.overwrite = true;
+        k.kernel(over);
+        k.kernel(SpanEndingAtBlockEnd(samples, k.channels, step, frames, l2.data(), r2.data()));
+        ASSERT_EQ(std::memcmp(l1.data(), l2.data(), frames * sizeof(float)), 0) << k.name << " step " << step;
+        ASSERT_EQ(std::memcmp(r1.data(), r2.data(), frames * sizeof(float)), 0) << k.name << " step " << step;
+      }
+    }
+  }
+}
+
 // Samples that test a quantiser: rounding ties, both clip edges, values just
 // inside them and far beyond, and a tail shorter than a vector.
 void QuantiserCases(std::vector<float>& left, std::vector<float>& right) {
@@ -341,10 +366,10 @@ TEST(MixKernels, EveryQuantiserMatchesThePortableOne) {
   }
 }
 
-// A stem's one-pass loop does what quantising, adding into the mix and
-// clearing do one after the other: the quantiser's bytes, the same float sums
-// (a muted stem's left out), zeros behind it, and the largest magnitude.
-TEST(MixKernels, EveryStemLoopQuantisesAddsAndClearsAsTheSeparateStepsDo) {
+// A stem's one-pass loop does what quantising and adding into the mix do one
+// after the other: the quantiser's bytes, the same float sums (a muted stem's
+// left out), the stem's rows as they were, and the largest magnitude.
+TEST(MixKernels, EveryStemLoopQuantisesAndAddsAsTheSeparateStepsDo) {
   std::vector<float> left, right;
   QuantiserCases(left, right);
   const uint32_t frames = static_cast<uint32_t>(left.size());
@@ -375,8 +400,8 @@ TEST(MixKernels, EveryStemLoopQuantisesAddsAndClearsAsTheSeparateStepsDo) {
       EXPECT_EQ(out, expected_out);
       EXPECT_EQ(std::memcmp(ml.data(), expected_ml.data(), frames * sizeof(float)), 0);
       EXPECT_EQ(std::memcmp(mr.data(), expected_mr.data(), frames * sizeof(float)), 0);
-      EXPECT_TRUE(std::all_of(l.begin(), l.end(), [](float x) { return x == 0.0f; }));
-      EXPECT_TRUE(std::all_of(r.begin(), r.end(), [](float x) { return x == 0.0f; }));
+      EXPECT_EQ(std::memcmp(l.data(), left.data(), frames * sizeof(float)), 0);
+      EXPECT_EQ(std::memcmp(r.data(), right.data(), frames * sizeof(float)), 0);
       EXPECT_EQ(peak, expected_peak);
     }
   }

@@ -6,6 +6,8 @@
 
 #include "mixer_fixture.h"
 #include "platform/stem_mix.h"
+#include "platform/timer.h"
+#include "platform/virtual_clock.h"
 
 namespace {
 
@@ -58,6 +60,88 @@ TEST_F(StemMixTest, KeepsStemsApartMutesThemAndMeasuresThem) {
   ASSERT_EQ(UseStemMixing(device_, false), 1);
   EXPECT_TRUE(AllEqual(Render(512), 3300));
   EXPECT_EQ(StemAudio(device_, 3), nullptr);
+}
+
+// Voices that start and stop inside blocks, at ticks between block edges: a
+// stem with two voices, the first ending before the second; a stem silent in
+// some blocks and starting mid-block in others; one playing throughout. Each
+// stem's output must be exactly the plain render of its voices alone.
+struct StemScene {
+  SoundBuffer* click = nullptr;   // stem 2, every tick, ends mid-block
+  SoundBuffer* burst = nullptr;   // stem 2, every other tick, longer
+  SoundBuffer* tone = nullptr;    // stem 5, loops between some ticks
+  SoundBuffer* drone = nullptr;   // stem 0, loops throughout
+  int ticks = 0;
+  uint32_t playing = 0;  // the stems whose voices play
+
+  static void Tick(uint32_t, void* user) {
+    auto* s = static_cast<StemScene*>(user);
+    ++s->ticks;
+    if (s->playing >> 2 & 1u) {
+      SetSoundBufferPosition(s->click, 0);
+      PlaySoundBuffer(s->click, 0);
+      if (s->ticks % 2 == 0) {
+        SetSoundBufferPosition(s->burst, 0);
+        PlaySoundBuffer(s->burst, 0);
+      }
+    }
+    if (s->playing >> 5 & 1u) {
+      if (s->ticks % 4 == 1) PlaySoundBuffer(s->tone, 1);
+      if (s->ticks % 4 == 3) StopSoundBuffer(s->tone);
+    }
+  }
+};
+
+std::vector<int16_t> Wave(size_t frames, double speed, double level) {
+  std::vector<int16_t> out(frames);
+  for (size_t i = 0; i < frames; ++i) out[i] = int16_t(std::lround(level * std::sin(speed * double(i))));
+  return out;
+}
+
+TEST_F(StemMixTest, EachStemEqualsItsVoicesAloneWhereVoicesStartAndStopInsideBlocks) {
+  constexpr uint32_t kCall = 1024, kCalls = 40;
+  UseVirtualClock(true);
+  // Renders the scene with the voices of `playing` stems; with stems on, also each stem's output.
+  auto run = [&](uint32_t playing, bool stems, std::vector<std::vector<int16_t>>* stem_out) {
+    StemScene scene;
+    scene.playing = playing;
+    scene.click = MonoBuffer(Wave(50, 0.9, 9000));
+    scene.burst = MonoBuffer(Wave(700, 0.05, 7000));
+    scene.tone = MonoBuffer(Wave(333, 0.3, 5000), 30000);
+    scene.drone = MonoBuffer(Wave(1000, 0.011, 3000));
+    SetSoundBufferStem(scene.click, 2);
+    SetSoundBufferStem(scene.burst, 2);
+    SetSoundBufferStem(scene.tone, 5);
+    SetSoundBufferStem(scene.drone, 0);
+    if (playing & 1u) PlaySoundBuffer(scene.drone, 1);
+    if (stems) UseStemMixing(device_, true, kCall);
+    const uint32_t timer = StartPeriodicTimer(71, 10, StemScene::Tick, &scene);  // 3131.1 frames: mid-block
+    std::vector<int16_t> mix;
+    for (uint32_t c = 0; c < kCalls; ++c) {
+      const std::vector<int16_t> part = Render(kCall);
+      mix.insert(mix.end(), part.begin(), part.end());
+      if (stem_out)
+        for (int s = 0; s < kMaxStems; ++s) {
+          const std::vector<int16_t> got = Stem(device_, s, kCall);
+          (*stem_out)[s].insert((*stem_out)[s].end(), got.begin(), got.end());
+        }
+    }
+    KillPeriodicTimer(timer);
+    UseStemMixing(device_, false);
+    for (SoundBuffer* b : {scene.click, scene.burst, scene.tone, scene.drone}) ReleaseSoundBuffer(b);
+    return mix;
+  };
+  std::vector<std::vector<int16_t>> stems(kMaxStems);
+  run(1u << 0 | 1u << 2 | 1u << 5, true, &stems);
+  for (int s : {0, 2, 5}) {
+    SCOPED_TRACE("stem " + std::to_string(s));
+    const std::vector<int16_t> alone = run(1u << s, false, nullptr);
+    ASSERT_EQ(stems[s].size(), alone.size());
+    EXPECT_TRUE(stems[s] == alone);
+    EXPECT_FALSE(AllEqual(alone, 0)) << "the scene plays this stem";
+  }
+  EXPECT_TRUE(AllEqual(stems[1], 0));
+  UseVirtualClock(false);
 }
 
 TEST_F(StemMixTest, RefusesWhatIsNoStem) {
