@@ -87,7 +87,8 @@ void PrepareRenderLength(const SongHeader& head, const RenderLength& length) {
   InstallNoteGate();
 }
 
-uint64_t RenderRunning(const SongHeader& head, const RenderLength& length, RenderSink sink, void* user) {
+uint64_t RenderRunning(const SongHeader& head, const RenderLength& length, RenderSink sink, void* user,
+                       uint32_t pull_frames) {
   PcmFormat format{};
   GetAudioOutputFormat(&format);
   uint64_t total, estimate;
@@ -98,8 +99,13 @@ uint64_t RenderRunning(const SongHeader& head, const RenderLength& length, Rende
   uint64_t done = 0, tail_left = uint64_t(kTailSeconds * format.samples_per_sec);
   while (done < total) {
     const uint32_t frames = uint32_t(std::min<uint64_t>(kRenderBlockFrames, total - done));
-    RenderAudio(block.data(), frames);
-    if (sink) sink(block.data(), frames, user);
+    for (uint32_t pulled = 0; pulled < frames;) {
+      const uint32_t n = std::min(pull_frames, frames - pulled);
+      uint8_t* part = block.data() + size_t(pulled) * format.block_align;
+      RenderAudio(part, n);
+      if (sink) sink(part, n, user);
+      pulled += n;
+    }
     done += frames;
     ShowProgress(done, estimate);
     // Nothing more is worth rendering once the file cannot take it or the user asked to stop.

@@ -10,6 +10,9 @@
 constexpr double kTailSeconds = 1.0;        // after the fade: drums and released notes play out
 constexpr double kLongestSeconds = 3600.0;  // a safety net for songs that never fade
 constexpr uint32_t kRenderBlockFrames = 4096;
+// --stems pulls less at a time: the stems' outputs of a pull (some 4 KiB each)
+// then stay in the cache from the mixer to the files.
+constexpr uint32_t kStemPullFrames = 1024;
 
 // How long to render. Nothing set: the first pass, the fade, the tail.
 struct RenderLength {
@@ -31,10 +34,12 @@ void PrepareRenderLength(const SongHeader& head, const RenderLength& length);
 // Called with each block of the mix as rendered, `frames` frames in the output format.
 using RenderSink = void (*)(const uint8_t* mix, uint32_t frames, void* user);
 
-// Pulls the running song's mix for `length` (blocks of kRenderBlockFrames),
-// handing each block to `sink` when given; returns the frames rendered.
+// Pulls the running song's mix for `length` (blocks of kRenderBlockFrames,
+// each pulled `pull_frames` at a time), handing each pull to `sink` when
+// given; returns the frames rendered. The pulls' size changes no byte: the
+// render's length and where it stops follow the blocks.
 uint64_t RenderRunning(const SongHeader& head, const RenderLength& length, RenderSink sink = nullptr,
-                       void* user = nullptr);
+                       void* user = nullptr, uint32_t pull_frames = kRenderBlockFrames);
 
 // --loop: one settled pass of the loop to `loop_path`, with smpl/cue chunks;
 // the intro before it in the same file, or in `intro_path` when given. Exit code.

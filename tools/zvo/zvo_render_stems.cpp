@@ -83,8 +83,8 @@ int RenderStems(const ZvoOptions& options, const std::string& dir, const RenderL
   files.device = engine_device.load();
   PcmFormat format{};
   GetAudioOutputFormat(&format);
-  bool ok = UseStemMixing(files.device, true, kRenderBlockFrames) && OpenStemFiles(files, dir, format);
-  const uint64_t frames = ok ? RenderRunning(image.header, length, &AppendStems, &files) : 0;
+  bool ok = UseStemMixing(files.device, true, kStemPullFrames) && OpenStemFiles(files, dir, format);
+  const uint64_t frames = ok ? RenderRunning(image.header, length, &AppendStems, &files, kStemPullFrames) : 0;
   UseStemMixing(files.device, false);
   CloseSoundDevice();
   const int error = WavOutputError();
