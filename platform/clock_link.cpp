@@ -41,6 +41,17 @@ bool LiveClock(uint32_t* rate, uint64_t* frame, std::chrono::steady_clock::time_
   return live_rate != 0;
 }
 
+bool LiveFrameTime(uint64_t frame, std::chrono::steady_clock::time_point* at) {
+  uint32_t rate = 0;
+  uint64_t from = 0;
+  std::chrono::steady_clock::time_point when;
+  if (frame == 0 || !LiveClock(&rate, &from, &when)) return false;
+  const auto due = when + std::chrono::nanoseconds((int64_t(frame) - int64_t(from)) * 1000000000 / rate);
+  if (due - std::chrono::steady_clock::now() > std::chrono::milliseconds(250)) return false;
+  *at = due;
+  return true;
+}
+
 uint32_t LiveBlockFrames(uint32_t rate) {
   uint32_t n = 16;
   while (n * 2 <= rate * 24 / 1000) n *= 2;

@@ -119,16 +119,11 @@ qint64 NowNs() {
       .count();
 }
 
-// When the output plays `due_frame` (now when unknown or past), on NowNs's clock.
+// When the output plays `due_frame` (0, now, when unknown), on NowNs's clock.
 qint64 DueNs(uint64_t due_frame) {
-  uint32_t rate = 0;
-  uint64_t frame = 0;
-  std::chrono::steady_clock::time_point when;
-  if (due_frame == 0 || !clock_link::LiveClock(&rate, &frame, &when) || rate == 0) return 0;
-  const qint64 at = std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count() +
-                    (qint64(due_frame) - qint64(frame)) * 1000000000 / rate;
-  // A tick leads its sound by less than a step; more means the clock restarted.
-  return at - NowNs() > 250000000 ? 0 : at;
+  std::chrono::steady_clock::time_point at;
+  if (!clock_link::LiveFrameTime(due_frame, &at)) return 0;
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
 }
 
 }  // namespace

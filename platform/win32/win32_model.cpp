@@ -87,15 +87,10 @@ PixelChange TakePixels(PlatformWindow* window, std::vector<uint32_t>& pixels) {
 }
 
 int32_t MillisecondsUntil(uint64_t due_frame) {
-  uint32_t rate = 0;
-  uint64_t frame = 0;
-  std::chrono::steady_clock::time_point when;
-  if (due_frame == 0 || !clock_link::LiveClock(&rate, &frame, &when) || rate == 0) return 0;
-  const auto at = when + std::chrono::nanoseconds((int64_t(due_frame) - int64_t(frame)) * 1000000000 / rate);
+  std::chrono::steady_clock::time_point at;
+  if (!clock_link::LiveFrameTime(due_frame, &at)) return 0;
   const auto ahead = std::chrono::duration_cast<std::chrono::milliseconds>(at - std::chrono::steady_clock::now());
-  // A tick leads its sound by less than a step; more means the clock restarted.
-  if (ahead.count() <= 0 || ahead.count() > 250) return 0;
-  return int32_t(ahead.count());
+  return ahead.count() > 0 ? int32_t(ahead.count()) : 0;
 }
 
 void Command(PlatformWindow* window, uint16_t id) { SendWindowMessage(window, WM_COMMAND, id, 0); }

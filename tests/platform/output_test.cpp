@@ -127,6 +127,34 @@ TEST(LiveClock, TicksCarryTheirFrameOnTheStepGrid) {
   for (uint64_t k = 1; k <= 12; ++k) EXPECT_EQ(s.stamps[k - 1], origin + k * 7 * 22050 / 1000) << k;
 }
 
+// When a frame's pixels should show: the live clock's latest pass plus the
+// frames between at its rate, past frames included; nothing for frame 0, more
+// than 250 ms ahead (a restarted clock) or without a live output.
+TEST(LiveClock, TellsWhenTheOutputPlaysAFrame) {
+  using std::chrono::milliseconds;
+  const auto now = std::chrono::steady_clock::now();
+  clock_link::SetLiveClockRate(44100, 10000);
+  clock_link::NoteLiveRender(10000, now);
+  struct Case {
+    uint64_t frame;
+    bool known;
+    std::chrono::nanoseconds after;  // from `now`
+  };
+  const Case cases[] = {{10000, true, milliseconds(0)},     {10000 + 4410, true, milliseconds(100)},
+                        {10000 - 441, true, milliseconds(-10)}, {10000 + 44100 / 5, true, milliseconds(200)},
+                        {10000 + 44100 / 2, false, {}},         {0, false, {}}};
+  for (const Case& c : cases) {
+    std::chrono::steady_clock::time_point at{};
+    ASSERT_EQ(clock_link::LiveFrameTime(c.frame, &at), c.known) << c.frame;
+    if (c.known) {
+      EXPECT_EQ(at - now, c.after) << c.frame;
+    }
+  }
+  clock_link::SetLiveClockRate(0, 0);
+  std::chrono::steady_clock::time_point at{};
+  EXPECT_FALSE(clock_link::LiveFrameTime(10000, &at)) << "no live output";
+}
+
 // The next song's clock, started inside a tick, continues from that tick's frame.
 TEST(LiveClock, ATimerStartedInsideATickContinuesItsGrid) {
   UseAudioOutput(AudioOutputKind::null_output);
