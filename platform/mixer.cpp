@@ -193,7 +193,7 @@ struct Kernels {
                            ? static_cast<uint32_t>(rest)
                            : static_cast<uint32_t>(std::min<uint64_t>(rest, (room + v.step - 1) / v.step));
     if (audible)
-      kernel(MixSpan{v.block->samples.data(), v.position, v.step, n, v.gain_left, v.gain_right,
+      kernel(MixSpan{v.block->samples.get(), v.position, v.step, n, v.gain_left, v.gain_right,
                      left + done, right + done, overwrite});
     v.position += n * v.step;
     done += n;

@@ -25,7 +25,7 @@ constexpr uint32_t kMaxBufferBytes = 1u << 28;
 // Immutable float frames: the buffer repeated to `extended` frames, then
 // guard frames that continue the loop, so interpolation crosses the seam.
 struct SampleBlock {
-  std::vector<float> samples;  // (extended + kGuardFrames) × channels
+  std::unique_ptr<float[]> samples;  // (extended + kGuardFrames) × channels
   uint32_t length = 0;         // frames of the buffer
   uint32_t extended = 0;       // a whole number of lengths
   uint16_t channels = 1;

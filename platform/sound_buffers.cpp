@@ -28,19 +28,25 @@ std::unique_ptr<SampleBlock> MakeSampleBlock(const uint8_t* bytes, uint32_t size
   const uint32_t count = block->length * channels;
   // The loop repeated, then guard frames that continue it across the seam.
   const uint32_t total = (block->extended + kGuardFrames) * channels;
-  block->samples.assign(total, 0.0f);
-  if (bytes == nullptr) return block;   // a new buffer's silence: zeros already
-  float* samples = block->samples.data();
+  // Every sample is written once: silence is zeroed, data converted, then repeated.
+  block->samples = std::make_unique_for_overwrite<float[]>(total);
+  float* samples = block->samples.get();
+  if (bytes == nullptr) {   // a new buffer's silence
+    std::memset(samples, 0, size_t(total) * sizeof(float));
+    return block;
+  }
   const uint32_t available = std::min(count, size / (format.bits_per_sample / 8));
-  for (uint32_t i = 0; i < available; ++i) {
-    if (format.bits_per_sample == 8) {
-      samples[i] = (static_cast<float>(bytes[i]) - 128.0f) * (1.0f / 128.0f);
-    } else {
+  if (format.bits_per_sample == 8) {
+    for (uint32_t i = 0; i < available; ++i) samples[i] = (static_cast<float>(bytes[i]) - 128.0f) * (1.0f / 128.0f);
+  } else {
+    for (uint32_t i = 0; i < available; ++i) {
       int16_t v;
       std::memcpy(&v, bytes + 2 * i, 2);
       samples[i] = static_cast<float>(v) * (1.0f / 32768.0f);
     }
   }
+  // Samples the bytes do not hold (none, for a buffer of whole frames) stay silent.
+  std::memset(samples + available, 0, size_t(count - available) * sizeof(float));
   // Repeat by doubling: what is filled is always whole cycles, so copying it
   // onward continues the pattern (a song load builds 136 of these).
   for (uint32_t filled = count; filled < total;) {

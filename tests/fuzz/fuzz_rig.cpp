@@ -106,9 +106,12 @@ void RenderRig(uint32_t frames) {
 }
 
 const std::string& WriteRigFile(std::span<const uint8_t> bytes) {
+  // In memory where the machine has it: rewriting a file on disk thousands of
+  // times a second costs a flush of its data at every truncate.
   static const std::string path = [] {
     const char* dir = std::getenv("TMPDIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/plinkat-fuzz-" + std::to_string(getpid()) + ".bin";
+    if (!dir || !*dir) dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    return std::string(dir) + "/plinkat-fuzz-" + std::to_string(getpid()) + ".bin";
   }();
   static const bool cleaned = [] { return std::atexit([] { std::remove(path.c_str()); }) == 0; }();
   (void)cleaned;

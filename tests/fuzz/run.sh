@@ -21,7 +21,7 @@ targets=(
   "fuzz_bitmap|tests/fuzz/seeds/bitmap/*|200000|-max_len=4096"
   "fuzz_sample|tests/fuzz/seeds/sample/*|10000|-max_len=8192"
   "fuzz_waveforms|tests/fuzz/seeds/waveforms/*|2000|-max_len=26000"
-  "fuzz_song_play|tests/fuzz/seeds/song/*|1500|-max_len=4096"
+  "fuzz_song_play|tests/fuzz/seeds/song/* tests/fuzz/seeds/song_play/*|1500|-max_len=4096"
 )
 
 for row in "${targets[@]}"; do
