@@ -40,10 +40,17 @@ TEST(SdlOutput, DiskDriverCapturesTheMix) {
   std::ifstream in(path, std::ios::binary);
   const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
   ASSERT_GE(bytes.size(), 8192u * 4);
+  // The capture holds silence before the voice starts and after it is
+  // released (the device may write a few more blocks before it closes), and
+  // the voice for at least the 8192 frames waited for, less a block or two.
   const auto* frames = reinterpret_cast<const int16_t*>(bytes.data());
-  const size_t last = bytes.size() / 4 - 1;
-  EXPECT_EQ(frames[2 * last - 2], 0);         // left: panned away
-  EXPECT_EQ(frames[2 * last - 1], 4321);      // right
+  size_t sounding = 0;
+  for (size_t f = 0; f < bytes.size() / 4; ++f) {
+    ASSERT_EQ(frames[2 * f], 0) << "left, panned away, frame " << f;
+    ASSERT_TRUE(frames[2 * f + 1] == 0 || frames[2 * f + 1] == 4321) << "right, frame " << f;
+    sounding += frames[2 * f + 1] == 4321;
+  }
+  EXPECT_GE(sounding, 8192u - 2 * 1024);
   std::remove(path.c_str());
 }
 
