@@ -1,8 +1,8 @@
 // Offline rendering of whole songs through the engine, the voices and the
 // mixer on the virtual clock, as `zvo render` does; reported as seconds of
 // audio per second of CPU ("x_real_time"), plainly and with stem mixing on
-// (each track kept apart as `zvo render --stems` does, in pulls of 1,024
-// frames as it does; its goal: at most 1.5 times the plain render's cost).
+// (each track kept apart as `zvo render --stems` does, in pulls as small as
+// it makes them; its goal: at most 1.5 times the plain render's cost).
 //   build/bench/bench_render
 #include <benchmark/benchmark.h>
 
@@ -35,19 +35,20 @@ void RenderEdition(benchmark::State& state, const char* edition, bool stems) {
   JoinEngineToSoundDevice();
   const EngineHooks saved = engine_hooks;
   engine_hooks.PlayNextSong = &EndOfFade;
-  // Pulls as zvo render makes them: 4,096 frames, 1,024 with stems (tools/zvo/zvo_render.h).
-  const uint32_t pull = stems ? 1024 : 4096;
-  std::vector<uint8_t> block(pull * 4);
+  // Pulls as zvo render makes them: 4,096 frames; with stems, 4 KiB of a
+  // stem's output (tools/zvo/zvo_render.h).
+  std::vector<uint8_t> block(4096 * 4);
   double audio_seconds = 0;
   for (auto _ : state) {
     for (const SongCatalogueEntry& row : CurrentEdition().catalogue->Rows()) {
       OpenSoundDevice(nullptr);
+      PcmFormat format{};
+      GetAudioOutputFormat(&format);
+      const uint32_t pull = stems ? 4096 / format.block_align : 4096;
       if (stems) UseStemMixing(engine_device.load(), true, pull);
       EngineLoadSong(row.resource_name);
       EngineSetBar(0);
       EnginePlay();
-      PcmFormat format{};
-      GetAudioOutputFormat(&format);
       fade_ended = false;
       uint64_t frames = 0;
       while (!fade_ended && frames < uint64_t(format.samples_per_sec) * 600) {

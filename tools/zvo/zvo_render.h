@@ -10,9 +10,9 @@
 constexpr double kTailSeconds = 1.0;        // after the fade: drums and released notes play out
 constexpr double kLongestSeconds = 3600.0;  // a safety net for songs that never fade
 constexpr uint32_t kRenderBlockFrames = 4096;
-// --stems pulls less at a time: the stems' outputs of a pull (some 4 KiB each)
-// then stay in the cache from the mixer to the files.
-constexpr uint32_t kStemPullFrames = 1024;
+// --stems pulls less at a time, 4 KiB of each stem's output (1,024 frames of
+// 16-bit stereo): they then stay in the cache from the mixer to the files.
+constexpr uint32_t kStemPullBytes = 4096;
 
 // How long to render. Nothing set: the first pass, the fade, the tail.
 struct RenderLength {

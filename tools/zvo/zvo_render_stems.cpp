@@ -83,8 +83,9 @@ int RenderStems(const ZvoOptions& options, const std::string& dir, const RenderL
   files.device = engine_device.load();
   PcmFormat format{};
   GetAudioOutputFormat(&format);
-  bool ok = UseStemMixing(files.device, true, kStemPullFrames) && OpenStemFiles(files, dir, format);
-  const uint64_t frames = ok ? RenderRunning(image.header, length, &AppendStems, &files, kStemPullFrames) : 0;
+  const uint32_t pull = kStemPullBytes / format.block_align;
+  bool ok = UseStemMixing(files.device, true, pull) && OpenStemFiles(files, dir, format);
+  const uint64_t frames = ok ? RenderRunning(image.header, length, &AppendStems, &files, pull) : 0;
   UseStemMixing(files.device, false);
   CloseSoundDevice();
   const int error = WavOutputError();
