@@ -24,6 +24,15 @@ inline float Fraction(uint64_t position) {
   return static_cast<float>(static_cast<uint32_t>(position) >> 8) * kFracScale;
 }
 
+// A kernel from its adding form and its writing-over form (MixSpan::overwrite).
+template <void (*kAdd)(const MixSpan&), void (*kOverwrite)(const MixSpan&)>
+void AddOrOverwrite(const MixSpan& s) {
+  if (s.overwrite)
+    kOverwrite(s);
+  else
+    kAdd(s);
+}
+
 // A span's accumulators: what they hold, or zeros when they are written over.
 template <bool kOverwrite>
 inline float Held(const float* accumulator) {
@@ -42,12 +51,7 @@ void MixMonoPortableInto(const MixSpan& s) {
   }
 }
 
-void MixMonoPortable(const MixSpan& s) {
-  if (s.overwrite)
-    MixMonoPortableInto<true>(s);
-  else
-    MixMonoPortableInto<false>(s);
-}
+constexpr MixKernel MixMonoPortable = AddOrOverwrite<MixMonoPortableInto<false>, MixMonoPortableInto<true>>;
 
 template <bool kOverwrite>
 void MixStereoPortableInto(const MixSpan& s) {
@@ -61,12 +65,7 @@ void MixStereoPortableInto(const MixSpan& s) {
   }
 }
 
-void MixStereoPortable(const MixSpan& s) {
-  if (s.overwrite)
-    MixStereoPortableInto<true>(s);
-  else
-    MixStereoPortableInto<false>(s);
-}
+constexpr MixKernel MixStereoPortable = AddOrOverwrite<MixStereoPortableInto<false>, MixStereoPortableInto<true>>;
 
 inline int16_t ToS16(float x) {
   const float y = std::clamp(x * 32768.0f, -32768.0f, 32767.0f);
@@ -177,12 +176,7 @@ __attribute__((target("avx2,fma"))) void MixMonoAvx2Into(const MixSpan& s) {
 }
 
 template <Reach kReach>
-void MixMonoAvx2(const MixSpan& s) {
-  if (s.overwrite)
-    MixMonoAvx2Into<kReach, true>(s);
-  else
-    MixMonoAvx2Into<kReach, false>(s);
-}
+constexpr MixKernel MixMonoAvx2 = AddOrOverwrite<MixMonoAvx2Into<kReach, false>, MixMonoAvx2Into<kReach, true>>;
 
 void MixMonoAvx2Any(const MixSpan& s) {
   if (s.step <= (1ull << 32))
@@ -358,12 +352,7 @@ __attribute__((target("avx512f"))) void MixMonoAvx512Into(const MixSpan& s) {
 }
 
 template <Reach kReach>
-void MixMonoAvx512(const MixSpan& s) {
-  if (s.overwrite)
-    MixMonoAvx512Into<kReach, true>(s);
-  else
-    MixMonoAvx512Into<kReach, false>(s);
-}
+constexpr MixKernel MixMonoAvx512 = AddOrOverwrite<MixMonoAvx512Into<kReach, false>, MixMonoAvx512Into<kReach, true>>;
 
 void MixMonoAvx512Any(const MixSpan& s) {
   if (s.step <= (1ull << 32))
