@@ -16,9 +16,9 @@
 
 namespace {
 
-// Adds a stem into the mix (unless muted) and returns its peak magnitude. Four frames at a time where
-// SSE is there: the plain loop stays scalar at -O2 and took more time than
-// mixing the voices did.
+// Adds a stem into the mix (unless muted) and returns its peak magnitude.
+// Four frames at a time where SSE is there: the plain loop stays scalar at
+// -O2 and took more time than mixing the voices did.
 float FoldStem(const float* left, const float* right, float* mix_left, float* mix_right, uint32_t frames,
                bool muted) {
   uint32_t i = 0;
