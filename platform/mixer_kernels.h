@@ -57,7 +57,7 @@ std::vector<QuantiserEntry> QuantisersOnThisProcessor();
 using StemKernel = float (*)(const float* left, const float* right, float* mix_left, float* mix_right,
                              uint32_t frames, bool muted, void* out);
 // The one-pass loop for an output of `channels` and `bits` on this
-// processor; null where there is none (quantise, then add and clear).
+// processor; null where there is none (quantise, then add).
 StemKernel FindStemKernel(uint16_t channels, uint16_t bits);
 // Every such loop this processor runs (tests).
 struct StemKernelEntry {
