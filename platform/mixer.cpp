@@ -258,6 +258,12 @@ void MixStretchInto(SoundDevice* d, const Kernels& kernels, uint32_t offset, uin
         mixer::ClearStemRows(*stems, bit, offset + covered, frames - covered);
       }
     } else {
+      if (kStems && !stems->mix_written) {
+        // With stems the mix starts from what the stems hold: cleared only when needed.
+        std::fill_n(d->left, mixer::kBlockFrames, 0.0f);
+        std::fill_n(d->right, mixer::kBlockFrames, 0.0f);
+        stems->mix_written = true;
+      }
       MixOneVoice(v, kernels, d->left + offset, d->right + offset, frames);
     }
     if (!v.playing) SetBit(d->sounding, slot, false);  // a pass played once has ended
@@ -278,9 +284,12 @@ void MixStretch(SoundDevice* d, const Kernels& kernels, uint32_t offset, uint32_
 
 // One block of at most kBlockFrames frames into the accumulators.
 void MixBlock(SoundDevice* d, const Kernels& kernels, uint32_t frames, uint32_t rate) {
-  std::fill_n(d->left, frames, 0.0f);
-  std::fill_n(d->right, frames, 0.0f);
-  if (d->stems) mixer::BeginStemBlock(*d->stems);
+  if (d->stems) {
+    mixer::BeginStemBlock(*d->stems);
+  } else {
+    std::fill_n(d->left, frames, 0.0f);
+    std::fill_n(d->right, frames, 0.0f);
+  }
   const uint64_t start = d->rendered.load(std::memory_order_relaxed);
   uint32_t done = 0;
   while (done < frames) {
@@ -331,8 +340,8 @@ PcmFormat MixDevice(SoundDevice* d, void* out, uint32_t frames) {
     const uint32_t n = std::min(frames - done, kBlockFrames);
     const size_t offset = static_cast<size_t>(done) * format.block_align;
     MixBlock(d, kernels, n, format.samples_per_sec);
-    if (d->stems) EndStemBlock(d, format, quantise, n, offset);
-    quantise(d->left, d->right, n, bytes + offset);
+    if (!d->stems || !EndStemBlock(d, format, quantise, n, offset, bytes + offset))
+      quantise(d->left, d->right, n, bytes + offset);
     done += n;
   }
   if (d->stems) PublishStemPeaks(d);

@@ -71,6 +71,7 @@ struct StemMix {
   // Rows hold what the last block that had a voice in the stem left in them:
   // the stem's next voice writes over them (the mixer's MixStretchInto).
   uint32_t touched = 0;       // stems a voice was mixed into this block
+  bool mix_written = false;   // a voice of no stem has been mixed into the device's accumulators this block
   float peaks[kMaxStems] = {};  // each stem's peak in the call under way, published at its end
   uint32_t peaked = 0;          // stems with a peak to publish
   uint32_t max_frames = 0;    // the longest RenderAudio call whose stem outputs are kept
@@ -173,12 +174,14 @@ bool IsValidFormat(const PcmFormat& format);
 // `byte_offset` (silence for the others), adds the unmuted ones into the
 // device's accumulators and notes their peaks; publishes the call's peaks
 // once it is done (not per block: each is a compare-and-swap).
+// EndStemBlock returns true where it has also quantised the mix into
+// `mix_out` (the device's accumulators then hold nothing of use).
 void BeginStemCall(StemMix& stems, const PcmFormat& format, uint32_t frames);
 void BeginStemBlock(StemMix& stems);
 // Clears frames [offset, offset + frames) of the rows of the stems in `mask`.
 void ClearStemRows(StemMix& stems, uint32_t mask, uint32_t offset, uint32_t frames);
-void EndStemBlock(SoundDevice* device, const PcmFormat& format, QuantiseKernel quantise, uint32_t frames,
-                  size_t byte_offset);
+bool EndStemBlock(SoundDevice* device, const PcmFormat& format, QuantiseKernel quantise, uint32_t frames,
+                  size_t byte_offset, uint8_t* mix_out);
 void PublishStemPeaks(SoundDevice* device);
 
 // Mixes `frames` frames of the device into `out` in its output format, which

@@ -405,36 +405,105 @@ __attribute__((target("avx512f,avx512bw"))) void QuantiseStereoAvx512(const floa
 constexpr QuantiseKernel QuantiseU8StereoAvx512 = QuantiseStereoAvx512<uint8_t, StoreU8Stereo16, ToU8>;
 constexpr QuantiseKernel QuantiseS16StereoAvx512 = QuantiseStereoAvx512<int16_t, StoreS16Stereo16, ToS16>;
 
-// A stem's block in one pass (platform/stem_mix.cpp): quantised as the
-// quantiser above does, added into the mix, its peak taken. Three passes
-// over it (quantise, fold, clear) took nearly twice as long.
-template <typename Sample, void (*kStore16)(__m512, __m512, Sample*), Sample (*kOne)(float)>
-__attribute__((target("avx512f,avx512bw,avx512dq"))) float EndStemAvx512(const float* left, const float* right,
-                                                                        float* mix_left, float* mix_right,
-                                                                        uint32_t frames, bool muted, void* out) {
-  auto* o = static_cast<Sample*>(out);
-  __m512 peaks = _mm512_setzero_ps();
+// A group of stems' blocks in one pass (platform/stem_mix.cpp): each
+// quantised as the quantiser above does, its peak taken, and all added into
+// the mix in the group's order. The mix is loaded and stored once for the
+// group (one stem at a time, its stores were a third of this loop's); the
+// block's first group writes over it and its last quantises it.
+template <typename Sample, void (*kStore16)(__m512, __m512, Sample*), Sample (*kOne)(float), int kCount,
+          StemGroup::Mix kMix>
+__attribute__((target("avx512f,avx512bw,avx512dq"))) void EndStemsAvx512(const StemGroup& g, uint32_t frames,
+                                                                        float* peaks) {
+  constexpr bool kAdds = kMix != StemGroup::Mix::none;
+  constexpr bool kFirst = kMix == StemGroup::Mix::first || kMix == StemGroup::Mix::only;
+  constexpr bool kLast = kMix == StemGroup::Mix::last || kMix == StemGroup::Mix::only;
+  const float* left[kCount];
+  const float* right[kCount];
+  Sample* out[kCount];
+  __m512 high[kCount];
+#pragma GCC unroll 4
+  for (int k = 0; k < kCount; ++k) {
+    left[k] = g.left[k];
+    right[k] = g.right[k];
+    out[k] = static_cast<Sample*>(g.out[k]);
+    high[k] = _mm512_setzero_ps();
+  }
+  float* const mix_left = g.mix_left;
+  float* const mix_right = g.mix_right;
+  Sample* const mix_out = static_cast<Sample*>(g.mix_out);
   uint32_t j = 0;
   for (; j + 16 <= frames; j += 16) {
-    const __m512 l = _mm512_loadu_ps(left + j), r = _mm512_loadu_ps(right + j);
-    kStore16(l, r, o + 2 * j);
-    // The larger magnitude, sign cleared, in one instruction.
-    peaks = _mm512_max_ps(peaks, _mm512_range_ps(l, r, 0b1011));
-    if (muted) continue;
-    _mm512_storeu_ps(mix_left + j, _mm512_add_ps(_mm512_loadu_ps(mix_left + j), l));
-    _mm512_storeu_ps(mix_right + j, _mm512_add_ps(_mm512_loadu_ps(mix_right + j), r));
+    __m512 ml, mr;
+    if (kAdds && !kFirst) {
+      ml = _mm512_loadu_ps(mix_left + j);
+      mr = _mm512_loadu_ps(mix_right + j);
+    }
+#pragma GCC unroll 4
+    for (int k = 0; k < kCount; ++k) {
+      const __m512 l = _mm512_loadu_ps(left[k] + j), r = _mm512_loadu_ps(right[k] + j);
+      kStore16(l, r, out[k] + 2 * j);
+      // The larger magnitude, sign cleared, in one instruction.
+      high[k] = _mm512_max_ps(high[k], _mm512_range_ps(l, r, 0b1011));
+      if (!kAdds) continue;
+      // The first stem written over the mix: its bits, but for a zero's sign, which quantises the same.
+      ml = kFirst && k == 0 ? l : _mm512_add_ps(ml, l);
+      mr = kFirst && k == 0 ? r : _mm512_add_ps(mr, r);
+    }
+    if (kLast) {
+      kStore16(ml, mr, mix_out + 2 * j);
+    } else if (kAdds) {
+      _mm512_storeu_ps(mix_left + j, ml);
+      _mm512_storeu_ps(mix_right + j, mr);
+    }
   }
-  float peak = _mm512_reduce_max_ps(peaks);
+#pragma GCC unroll 4
+  for (int k = 0; k < kCount; ++k) peaks[k] = _mm512_reduce_max_ps(high[k]);
   for (; j < frames; ++j) {
-    const float l = left[j], r = right[j];
-    o[2 * j] = kOne(l);
-    o[2 * j + 1] = kOne(r);
-    peak = std::max({peak, std::fabs(l), std::fabs(r)});
-    if (muted) continue;
-    mix_left[j] += l;
-    mix_right[j] += r;
+    float ml = 0.0f, mr = 0.0f;
+    if (kAdds && !kFirst) {
+      ml = mix_left[j];
+      mr = mix_right[j];
+    }
+    for (int k = 0; k < kCount; ++k) {
+      const float l = left[k][j], r = right[k][j];
+      out[k][2 * j] = kOne(l);
+      out[k][2 * j + 1] = kOne(r);
+      peaks[k] = std::max({peaks[k], std::fabs(l), std::fabs(r)});
+      ml = kFirst && k == 0 ? l : ml + l;
+      mr = kFirst && k == 0 ? r : mr + r;
+    }
+    if (kLast) {
+      mix_out[2 * j] = kOne(ml);
+      mix_out[2 * j + 1] = kOne(mr);
+    } else if (kAdds) {
+      mix_left[j] = ml;
+      mix_right[j] = mr;
+    }
   }
-  return peak;
+}
+
+template <typename Sample, void (*kStore16)(__m512, __m512, Sample*), Sample (*kOne)(float), int kCount>
+__attribute__((target("avx512f,avx512bw,avx512dq"))) void EndStemsOfCount(const StemGroup& g, uint32_t frames,
+                                                                         float* peaks) {
+  using Mix = StemGroup::Mix;
+  switch (g.mix) {
+    case Mix::none: return EndStemsAvx512<Sample, kStore16, kOne, kCount, Mix::none>(g, frames, peaks);
+    case Mix::add: return EndStemsAvx512<Sample, kStore16, kOne, kCount, Mix::add>(g, frames, peaks);
+    case Mix::first: return EndStemsAvx512<Sample, kStore16, kOne, kCount, Mix::first>(g, frames, peaks);
+    case Mix::last: return EndStemsAvx512<Sample, kStore16, kOne, kCount, Mix::last>(g, frames, peaks);
+    case Mix::only: return EndStemsAvx512<Sample, kStore16, kOne, kCount, Mix::only>(g, frames, peaks);
+  }
+}
+
+template <typename Sample, void (*kStore16)(__m512, __m512, Sample*), Sample (*kOne)(float)>
+__attribute__((target("avx512f,avx512bw,avx512dq"))) void EndStemGroupAvx512(const StemGroup& g, uint32_t frames,
+                                                                            float* peaks) {
+  switch (g.count) {
+    case 1: return EndStemsOfCount<Sample, kStore16, kOne, 1>(g, frames, peaks);
+    case 2: return EndStemsOfCount<Sample, kStore16, kOne, 2>(g, frames, peaks);
+    case 3: return EndStemsOfCount<Sample, kStore16, kOne, 3>(g, frames, peaks);
+    default: return EndStemsOfCount<Sample, kStore16, kOne, 4>(g, frames, peaks);
+  }
 }
 
 bool HasAvx512() {
@@ -496,8 +565,8 @@ constexpr MixKernelEntry kWidestMixKernels[] = {
     {"avx512 gather", 1, kAnyStep, MixMonoAvx512<Reach::any>},
 };
 constexpr StemKernelEntry kWidestStemKernels[] = {
-    {"avx512", 2, 16, EndStemAvx512<int16_t, StoreS16Stereo16, ToS16>},
-    {"avx512", 2, 8, EndStemAvx512<uint8_t, StoreU8Stereo16, ToU8>},
+    {"avx512", 2, 16, EndStemGroupAvx512<int16_t, StoreS16Stereo16, ToS16>},
+    {"avx512", 2, 8, EndStemGroupAvx512<uint8_t, StoreU8Stereo16, ToU8>},
 };
 #else
 bool HasAvx2() { return false; }

@@ -50,12 +50,27 @@ struct QuantiserEntry {
 };
 std::vector<QuantiserEntry> QuantisersOnThisProcessor();
 
-// Ends one stem's block of stem mixing in one pass: quantises `frames` frames
-// of `left` and `right` into `out` (the quantiser's bytes), adds them into
-// the mix unless `muted` and returns their peak magnitude. The rows are left
-// as they are: the stem's next voice writes over them.
-using StemKernel = float (*)(const float* left, const float* right, float* mix_left, float* mix_right,
-                             uint32_t frames, bool muted, void* out);
+// Stems whose blocks end together; the mix is read and written once for them.
+constexpr uint32_t kStemGroupSize = 4;
+struct StemGroup {
+  const float* left[kStemGroupSize];
+  const float* right[kStemGroupSize];
+  void* out[kStemGroupSize];
+  uint32_t count;  // 1 to kStemGroupSize
+  // What the group does with the mix: nothing (muted stems), add into it,
+  // write over it (the block's first group), add and quantise it into
+  // `mix_out` instead of storing it (the last), or both.
+  enum class Mix : uint8_t { none, add, first, last, only } mix;
+  float* mix_left;
+  float* mix_right;
+  void* mix_out;
+};
+// Ends a group of stems' blocks of stem mixing in one pass: quantises
+// `frames` frames of each stem's `left` and `right` into its `out` (the
+// quantiser's bytes), adds them into the mix in the group's order as its
+// `mix` says, and gives each one's peak magnitude in `peaks`. The rows are
+// left as they are: each stem's next voice writes over them.
+using StemKernel = void (*)(const StemGroup& group, uint32_t frames, float* peaks);
 // The one-pass loop for an output of `channels` and `bits` on this
 // processor; null where there is none (quantise, then add).
 StemKernel FindStemKernel(uint16_t channels, uint16_t bits);

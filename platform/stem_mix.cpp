@@ -116,7 +116,10 @@ void BeginStemCall(StemMix& stems, const PcmFormat& format, uint32_t frames) {
     if (stems.silent_bytes[s] >= size_t(frames) * format.block_align) stems.silent |= 1u << s;
 }
 
-void BeginStemBlock(StemMix& stems) { stems.touched = 0; }
+void BeginStemBlock(StemMix& stems) {
+  stems.touched = 0;
+  stems.mix_written = false;
+}
 
 void ClearStemRows(StemMix& stems, uint32_t mask, uint32_t offset, uint32_t frames) {
   for (uint32_t rest = mask; rest != 0; rest &= rest - 1) {
@@ -126,33 +129,74 @@ void ClearStemRows(StemMix& stems, uint32_t mask, uint32_t offset, uint32_t fram
   }
 }
 
-void EndStemBlock(SoundDevice* d, const PcmFormat& format, QuantiseKernel quantise, uint32_t frames,
-                  size_t byte_offset) {
+bool EndStemBlock(SoundDevice* d, const PcmFormat& format, QuantiseKernel quantise, uint32_t frames,
+                  size_t byte_offset, uint8_t* mix_out) {
   StemMix& stems = *d->stems;
   const uint32_t muted = d->muted_stems.load(std::memory_order_relaxed);
-  const FoldLoop fold = Fold();
-  // In stem order: the mix adds them in this order whatever the stems' outputs.
-  for (uint32_t rest = stems.touched; rest != 0; rest &= rest - 1) {
-    const int s = __builtin_ctz(rest);
-    const bool mute = muted >> s & 1u;
-    float peak;
-    if (stems.one_pass != nullptr) {
-      peak = stems.one_pass(stems.left[s], stems.right[s], d->left, d->right, frames, mute,
-                            stems.Out(s) + byte_offset);
-    } else {
+  const uint32_t adding = stems.touched & ~muted;
+  if (!stems.mix_written && (stems.one_pass == nullptr || adding == 0)) {
+    std::fill_n(d->left, frames, 0.0f);
+    std::fill_n(d->right, frames, 0.0f);
+  }
+  if (stems.one_pass != nullptr) {
+    // The stems that go into the mix first, in stem order: the mix adds them
+    // in this order whatever the stems' outputs. Then the muted ones.
+    StemGroup group{};
+    group.mix_left = d->left;
+    group.mix_right = d->right;
+    group.mix_out = mix_out;
+    int members[kStemGroupSize];
+    int to_add = __builtin_popcount(adding);
+    bool first = !stems.mix_written;
+    const auto end_group = [&](bool adds) {
+      using Mix = StemGroup::Mix;
+      group.mix = Mix::none;
+      if (adds) {
+        to_add -= static_cast<int>(group.count);
+        group.mix = first ? (to_add == 0 ? Mix::only : Mix::first) : (to_add == 0 ? Mix::last : Mix::add);
+        first = false;
+      }
+      float peaks[kStemGroupSize];
+      stems.one_pass(group, frames, peaks);
+      for (uint32_t k = 0; k < group.count; ++k)
+        stems.peaks[members[k]] = std::max(stems.peaks[members[k]], peaks[k]);
+      group.count = 0;
+    };
+    for (const uint32_t part : {adding, stems.touched & muted}) {
+      for (uint32_t rest = part; rest != 0; rest &= rest - 1) {
+        const int s = __builtin_ctz(rest);
+        members[group.count] = s;
+        group.left[group.count] = stems.left[s];
+        group.right[group.count] = stems.right[s];
+        group.out[group.count] = stems.Out(s) + byte_offset;
+        if (++group.count == kStemGroupSize) end_group(part == adding);
+      }
+      if (group.count > 0) end_group(part == adding);
+    }
+  } else {
+    // In stem order: the mix adds them in this order whatever the stems' outputs.
+    const FoldLoop fold = Fold();
+    for (uint32_t rest = stems.touched; rest != 0; rest &= rest - 1) {
+      const int s = __builtin_ctz(rest);
       // Quantised, then folded: both read it from the cache.
       if (stems.out_valid) quantise(stems.left[s], stems.right[s], frames, stems.Out(s) + byte_offset);
-      peak = fold(stems.left[s], stems.right[s], d->left, d->right, frames, mute);
+      const float peak = fold(stems.left[s], stems.right[s], d->left, d->right, frames, muted >> s & 1u);
+      stems.peaks[s] = std::max(stems.peaks[s], peak);
     }
-    if (stems.out_valid) stems.silent_bytes[s] = std::min(stems.silent_bytes[s], byte_offset);
-    stems.peaks[s] = std::max(stems.peaks[s], peak);
   }
+  if (stems.out_valid)
+    for (uint32_t rest = stems.touched; rest != 0; rest &= rest - 1) {
+      const int s = __builtin_ctz(rest);
+      stems.silent_bytes[s] = std::min(stems.silent_bytes[s], byte_offset);
+    }
   stems.peaked |= stems.touched;
-  if (!stems.out_valid) return;
+  const bool mixed = stems.one_pass != nullptr && adding != 0;
+  if (!stems.out_valid) return mixed;
   const size_t end = byte_offset + size_t(frames) * format.block_align;
   stems.silent &= ~stems.touched;
   for (uint32_t rest = ~(stems.touched | stems.silent) & ((1u << kMaxStems) - 1); rest != 0; rest &= rest - 1)
     KeepSilent(stems, __builtin_ctz(rest), format, byte_offset, end);
+  return mixed;
 }
 
 void PublishStemPeaks(SoundDevice* d) {

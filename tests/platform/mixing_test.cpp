@@ -366,44 +366,93 @@ TEST(MixKernels, EveryQuantiserMatchesThePortableOne) {
   }
 }
 
-// A stem's one-pass loop does what quantising and adding into the mix do one
-// after the other: the quantiser's bytes, the same float sums (a muted stem's
-// left out), the stem's rows as they were, and the largest magnitude.
+// A group's one-pass loop does what quantising each stem and adding them into
+// the mix do one after the other: the quantiser's bytes for each stem, the
+// same float sums in the group's order (the first group starting from its
+// first stem, the last one's quantised instead of stored, a muted group's
+// left out), the stems' rows as they were, and each one's largest magnitude.
 TEST(MixKernels, EveryStemLoopQuantisesAndAddsAsTheSeparateStepsDo) {
-  std::vector<float> left, right;
-  QuantiserCases(left, right);
-  const uint32_t frames = static_cast<uint32_t>(left.size());
+  std::vector<float> cases_left, cases_right;
+  QuantiserCases(cases_left, cases_right);
+  const uint32_t frames = static_cast<uint32_t>(cases_left.size());
+  // Four stems of different sound: the cases turned about and scaled.
+  std::vector<float> left[kStemGroupSize], right[kStemGroupSize];
+  float expected_peak[kStemGroupSize] = {};
+  for (uint32_t k = 0; k < kStemGroupSize; ++k) {
+    for (uint32_t i = 0; i < frames; ++i) {
+      const uint32_t at = (i + 37 * k) % frames;
+      const float scale = k % 2 ? -0.75f : 1.0f;
+      left[k].push_back(cases_left[at] * scale);
+      right[k].push_back(cases_right[(at + 11 * k) % frames] * scale);
+      expected_peak[k] = std::max({expected_peak[k], std::fabs(left[k][i]), std::fabs(right[k][i])});
+    }
+  }
   std::vector<float> mix_left(frames), mix_right(frames);
   for (uint32_t i = 0; i < frames; ++i) {
     mix_left[i] = 0.001f * float(i % 97) - 0.03f;
     mix_right[i] = 0.3f - 0.0007f * float(i % 89);
   }
-  float expected_peak = 0.0f;
-  for (uint32_t i = 0; i < frames; ++i)
-    expected_peak = std::max({expected_peak, std::fabs(left[i]), std::fabs(right[i])});
+  using Mix = StemGroup::Mix;
+  const struct {
+    Mix mix;
+    const char* name;
+  } kModes[] = {{Mix::none, "muted"}, {Mix::add, "adding"}, {Mix::first, "first"},
+                {Mix::last, "last"}, {Mix::only, "first and last"}};
   for (const StemKernelEntry& k : StemKernelsOnThisProcessor()) {
     ASSERT_EQ(FindStemKernel(k.channels, k.bits), k.kernel) << k.name;
     const QuantiseKernel quantise = FindQuantiser(k.channels, k.bits);
     const size_t bytes = size_t(frames) * k.channels * k.bits / 8;
-    for (bool muted : {false, true}) {
-      SCOPED_TRACE(std::string(k.name) + " " + std::to_string(k.bits) + " bits" + (muted ? ", muted" : ""));
-      std::vector<uint8_t> out(bytes + 1, 0xA5), expected_out(bytes + 1, 0xA5);
-      quantise(left.data(), right.data(), frames, expected_out.data());
-      std::vector<float> l = left, r = right, ml = mix_left, mr = mix_right;
-      std::vector<float> expected_ml = mix_left, expected_mr = mix_right;
-      if (!muted)
-        for (uint32_t i = 0; i < frames; ++i) {
-          expected_ml[i] += left[i];
-          expected_mr[i] += right[i];
+    for (uint32_t count = 1; count <= kStemGroupSize; ++count)
+      for (const auto& mode : kModes) {
+        SCOPED_TRACE(std::string(k.name) + " " + std::to_string(k.bits) + " bits, " + std::to_string(count) +
+                     " stems, " + mode.name);
+        const bool adds = mode.mix != Mix::none;
+        const bool first = mode.mix == Mix::first || mode.mix == Mix::only;
+        const bool last = mode.mix == Mix::last || mode.mix == Mix::only;
+        // What the separate steps give.
+        std::vector<float> expected_ml = mix_left, expected_mr = mix_right;
+        for (uint32_t i = 0; adds && i < frames; ++i)
+          for (uint32_t s = 0; s < count; ++s) {
+            expected_ml[i] = first && s == 0 ? left[s][i] : expected_ml[i] + left[s][i];
+            expected_mr[i] = first && s == 0 ? right[s][i] : expected_mr[i] + right[s][i];
+          }
+        std::vector<uint8_t> expected_mix_out(bytes + 1, 0xA5);
+        if (last) quantise(expected_ml.data(), expected_mr.data(), frames, expected_mix_out.data());
+
+        std::vector<float> l[kStemGroupSize], r[kStemGroupSize];
+        std::vector<uint8_t> out[kStemGroupSize];
+        StemGroup group{};
+        for (uint32_t s = 0; s < count; ++s) {
+          l[s] = left[s];
+          r[s] = right[s];
+          out[s].assign(bytes + 1, 0xA5);
+          group.left[s] = l[s].data();
+          group.right[s] = r[s].data();
+          group.out[s] = out[s].data();
         }
-      const float peak = k.kernel(l.data(), r.data(), ml.data(), mr.data(), frames, muted, out.data());
-      EXPECT_EQ(out, expected_out);
-      EXPECT_EQ(std::memcmp(ml.data(), expected_ml.data(), frames * sizeof(float)), 0);
-      EXPECT_EQ(std::memcmp(mr.data(), expected_mr.data(), frames * sizeof(float)), 0);
-      EXPECT_EQ(std::memcmp(l.data(), left.data(), frames * sizeof(float)), 0);
-      EXPECT_EQ(std::memcmp(r.data(), right.data(), frames * sizeof(float)), 0);
-      EXPECT_EQ(peak, expected_peak);
-    }
+        std::vector<float> ml = mix_left, mr = mix_right;
+        std::vector<uint8_t> mix_out(bytes + 1, 0xA5);
+        group.count = count;
+        group.mix = mode.mix;
+        group.mix_left = ml.data();
+        group.mix_right = mr.data();
+        group.mix_out = mix_out.data();
+        float peaks[kStemGroupSize] = {};
+        k.kernel(group, frames, peaks);
+
+        for (uint32_t s = 0; s < count; ++s) {
+          std::vector<uint8_t> expected_out(bytes + 1, 0xA5);
+          quantise(left[s].data(), right[s].data(), frames, expected_out.data());
+          EXPECT_EQ(out[s], expected_out) << "stem " << s;
+          EXPECT_EQ(std::memcmp(l[s].data(), left[s].data(), frames * sizeof(float)), 0) << "stem " << s;
+          EXPECT_EQ(std::memcmp(r[s].data(), right[s].data(), frames * sizeof(float)), 0) << "stem " << s;
+          EXPECT_EQ(peaks[s], expected_peak[s]) << "stem " << s;
+        }
+        EXPECT_EQ(mix_out, expected_mix_out);
+        if (last) continue;  // the float mix is not stored: only its quantised bytes count
+        EXPECT_EQ(std::memcmp(ml.data(), expected_ml.data(), frames * sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(mr.data(), expected_mr.data(), frames * sizeof(float)), 0);
+      }
   }
 }
 

@@ -62,6 +62,51 @@ TEST_F(StemMixTest, KeepsStemsApartMutesThemAndMeasuresThem) {
   EXPECT_EQ(StemAudio(device_, 3), nullptr);
 }
 
+// The mix with stems on is the sum of the unmuted stems and the untagged
+// voices, whichever stems are muted: more stems than one pass ends at a time,
+// an untagged voice that stops inside the first block, none after it.
+// (Sums of these values are exact, so their order cannot show.)
+TEST_F(StemMixTest, TheMixIsItsUnmutedStemsAndUntaggedVoicesWhateverIsMuted) {
+  const int kStems[] = {0, 1, 3, 4, 6, 9};
+  const struct {
+    uint32_t muted;
+    const char* name;
+  } kCases[] = {
+      {0, "none muted"},
+      {1u << 3, "one inside the first pass"},
+      {1u << 0 | 1u << 1 | 1u << 3 | 1u << 4, "the first four"},
+      {1u << 9, "the last"},
+      {1u << 0 | 1u << 1 | 1u << 3 | 1u << 4 | 1u << 6 | 1u << 9, "all"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<SoundBuffer*> buffers;
+    int expected_after = 0;  // once the untagged voice has stopped
+    for (int s : kStems) {
+      const int16_t value = static_cast<int16_t>(100 * (s + 1));
+      SoundBuffer* b = ConstantBuffer(4096, value);
+      ASSERT_EQ(SetSoundBufferStem(b, s), 1);
+      ASSERT_EQ(PlaySoundBuffer(b, 1), 1);
+      buffers.push_back(b);
+      if (!(c.muted >> s & 1u)) expected_after += value;
+    }
+    SoundBuffer* untagged = ConstantBuffer(100, 7);
+    ASSERT_EQ(PlaySoundBuffer(untagged, 0), 1);
+    buffers.push_back(untagged);
+    ASSERT_EQ(UseStemMixing(device_, true, 1024), 1);
+    SetMutedStems(device_, c.muted);
+
+    const std::vector<int16_t> mix = Render(1024);
+    ASSERT_EQ(mix.size(), 2048u);
+    for (size_t i = 0; i < mix.size(); ++i)
+      ASSERT_EQ(mix[i], expected_after + (i / 2 < 100 ? 7 : 0)) << "frame " << i / 2;
+    for (int s : kStems) EXPECT_TRUE(AllEqual(Stem(device_, s, 1024), int16_t(100 * (s + 1)))) << "stem " << s;
+
+    ASSERT_EQ(UseStemMixing(device_, false), 1);
+    for (SoundBuffer* b : buffers) ReleaseSoundBuffer(b);
+  }
+}
+
 // Voices that start and stop inside blocks, at ticks between block edges: a
 // stem with two voices, the first ending before the second; a stem silent in
 // some blocks and starting mid-block in others; one playing throughout. Each
