@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "engine/song_format.h"
 #include "platform/audio_output.h"
+#include "platform/process_memory.h"
 #include "platform/resources.h"
 #include "platform/virtual_clock.h"
 #include "sound/sound_output.h"
@@ -40,6 +41,7 @@ std::vector<uint8_t> Sample(size_t length) {
 }
 
 void BM_EngineLoadSong(benchmark::State& state) {
+  KeepFreedMemory();  // as zvo and the program do
   SelectEdition(*FindEditionProfile(kNewestEditionName));
   std::vector<uint8_t> song = BusySong(int(state.range(0)));
   std::vector<uint8_t> waves = SineWaveformTable();
@@ -63,6 +65,7 @@ BENCHMARK(BM_EngineLoadSong)->Arg(256)->Arg(4096)->Unit(benchmark::kMicrosecond)
 
 // The largest song each named edition ships, with the edition's own drums.
 void BM_EngineLoadShippedSong(benchmark::State& state, const char* edition) {
+  KeepFreedMemory();  // as zvo and the program do
   SelectEdition(*FindEditionProfile(edition));
   UseResourceTable(EditionResources(edition));
   const char* largest = nullptr;

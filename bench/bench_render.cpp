@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "engine/engine_hooks.h"
 #include "platform/audio_output.h"
+#include "platform/process_memory.h"
 #include "platform/stem_mix.h"
 #include "platform/virtual_clock.h"
 #include "sound/sound_output.h"
@@ -28,6 +29,7 @@ void EndOfFade() {
 // Renders every song of the edition from its start to the end of its fade,
 // with every track's stem kept too when `stems`.
 void RenderEdition(benchmark::State& state, const char* edition, bool stems) {
+  KeepFreedMemory();  // as zvo and the program do
   SelectEdition(*FindEditionProfile(edition));
   UseResourceTable(EditionResources(edition));
   UseAudioOutput(AudioOutputKind::pulled);

@@ -7,6 +7,7 @@
 #include "editions/edition_profile.h"
 #include "platform/desktop.h"
 #include "platform/audio_device.h"
+#include "platform/process_memory.h"
 #include "platform/text.h"
 #include "shell/main_window.h"
 
@@ -37,6 +38,7 @@ bool AskedForVersion(int argc, char** argv) {
 }  // namespace
 
 int PlinkatMain(const char* edition_name, ResourceTable resources, int argc, char** argv) {
+  KeepFreedMemory();  // each song change frees and rebuilds its sound buffers
   const EditionProfile* profile = FindEditionProfile(edition_name);
   if (!profile) return 1;
   SelectEdition(*profile);

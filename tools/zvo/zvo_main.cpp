@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "editions/edition_profile.h"
+#include "platform/process_memory.h"
 #include "tools/zvo/zvo_commands.h"
 
 namespace {
@@ -38,6 +39,7 @@ int RunHelp(std::span<char* const>) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepFreedMemory();  // renders load song after song
   if (argc < 2) {
     RunHelp({});
     return 2;
