@@ -17,7 +17,7 @@ namespace mixer {
 
 constexpr uint32_t kMaxBuffers = 1024;      // live buffers per device
 constexpr uint32_t kQueueCapacity = 8192;   // pending operations per device
-constexpr uint32_t kBlockFrames = 256;      // frames mixed per pass
+constexpr uint32_t kBlockFrames = 1024;     // frames mixed per pass
 constexpr uint32_t kMinLoopFrames = 1024;   // short loops are unrolled to at least this
 constexpr uint32_t kGuardFrames = 64;       // copies of the first frames after the end (a kernel reads 63 ahead)
 constexpr uint32_t kMaxBufferBytes = 1u << 28;
