@@ -64,7 +64,8 @@ TEST_F(StemMixTest, KeepsStemsApartMutesThemAndMeasuresThem) {
 
 // The mix with stems on is the sum of the unmuted stems and the untagged
 // voices, whichever stems are muted: more stems than one pass ends at a time,
-// an untagged voice that stops inside the first block, none after it.
+// an untagged voice that stops inside the first block, none after it; and so
+// where the stems' outputs are not kept.
 // (Sums of these values are exact, so their order cannot show.)
 TEST_F(StemMixTest, TheMixIsItsUnmutedStemsAndUntaggedVoicesWhateverIsMuted) {
   const int kStems[] = {0, 1, 3, 4, 6, 9};
@@ -101,6 +102,8 @@ TEST_F(StemMixTest, TheMixIsItsUnmutedStemsAndUntaggedVoicesWhateverIsMuted) {
     for (size_t i = 0; i < mix.size(); ++i)
       ASSERT_EQ(mix[i], expected_after + (i / 2 < 100 ? 7 : 0)) << "frame " << i / 2;
     for (int s : kStems) EXPECT_TRUE(AllEqual(Stem(device_, s, 1024), int16_t(100 * (s + 1)))) << "stem " << s;
+    // Longer than the stems' outputs: the other way of ending stems, the same mix.
+    EXPECT_TRUE(AllEqual(Render(2048), int16_t(expected_after)));
 
     ASSERT_EQ(UseStemMixing(device_, false), 1);
     for (SoundBuffer* b : buffers) ReleaseSoundBuffer(b);
