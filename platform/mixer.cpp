@@ -260,8 +260,7 @@ void MixStretchInto(SoundDevice* d, const Kernels& kernels, uint32_t offset, uin
     } else {
       if (kStems && !stems->mix_written) {
         // With stems the mix starts from what the stems hold: cleared only when needed.
-        std::fill_n(d->left, mixer::kBlockFrames, 0.0f);
-        std::fill_n(d->right, mixer::kBlockFrames, 0.0f);
+        d->ClearMix(mixer::kBlockFrames);
         stems->mix_written = true;
       }
       MixOneVoice(v, kernels, d->left + offset, d->right + offset, frames);
@@ -287,8 +286,7 @@ void MixBlock(SoundDevice* d, const Kernels& kernels, uint32_t frames, uint32_t 
   if (d->stems) {
     mixer::BeginStemBlock(*d->stems);
   } else {
-    std::fill_n(d->left, frames, 0.0f);
-    std::fill_n(d->right, frames, 0.0f);
+    d->ClearMix(frames);
   }
   const uint64_t start = d->rendered.load(std::memory_order_relaxed);
   uint32_t done = 0;

@@ -3,6 +3,7 @@
 // and as the rendering thread see it, and the queue of stamped operations
 // between them. Callers never touch render-side state; the renderer applies
 // each queued operation at its stamp, the output frame it is due.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -147,6 +148,12 @@ struct SoundDevice {
   std::atomic<float> stem_peaks[kMaxStems] = {}; // raised by the renderer, taken by callers
   alignas(64) float left[mixer::kBlockFrames + 16];   // whole cache lines, as the stems' rows
   alignas(64) float right[mixer::kBlockFrames + 16];
+
+  // Zeros in the first `frames` frames of the accumulators. Rendering thread.
+  void ClearMix(uint32_t frames) {
+    std::fill_n(left, frames, 0.0f);
+    std::fill_n(right, frames, 0.0f);
+  }
 };
 
 namespace mixer {

@@ -135,8 +135,7 @@ bool EndStemBlock(SoundDevice* d, const PcmFormat& format, QuantiseKernel quanti
   const uint32_t muted = d->muted_stems.load(std::memory_order_relaxed);
   const uint32_t adding = stems.touched & ~muted;
   if (!stems.mix_written && (stems.one_pass == nullptr || adding == 0)) {
-    std::fill_n(d->left, frames, 0.0f);
-    std::fill_n(d->right, frames, 0.0f);
+    d->ClearMix(frames);
   }
   if (stems.one_pass != nullptr) {
     // The stems that go into the mix first, in stem order: the mix adds them
