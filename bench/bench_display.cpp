@@ -12,9 +12,9 @@
 #include "display/title_card.h"
 #include "editions/edition_profile.h"
 #include "editions/edition_resources.h"
-#include "platform/font_table.h"
+#include "platform/graphics/font_table.h"
 #include "platform/headless/headless_view.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace {
 

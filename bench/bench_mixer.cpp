@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_output.h"
-#include "platform/mixer_kernels.h"
-#include "platform/sound.h"
+#include "platform/audio/audio_output.h"
+#include "platform/audio/mixer_kernels.h"
+#include "platform/audio/sound_buffers.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "editions/edition_resources.h"
 #include "engine/engine.h"
 #include "engine/engine_hooks.h"
-#include "platform/audio_output.h"
-#include "platform/process_memory.h"
-#include "platform/stem_mix.h"
-#include "platform/virtual_clock.h"
+#include "platform/audio/audio_output.h"
+#include "platform/system/process_memory.h"
+#include "platform/audio/stem_mix.h"
+#include "platform/time/virtual_clock.h"
 #include "sound/sound_output.h"
 
 namespace {

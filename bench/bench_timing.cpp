@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/audio_output.h"
-#include "platform/sound.h"
+#include "platform/audio/audio_output.h"
+#include "platform/audio/sound_buffers.h"
 
 namespace {
 

@@ -43,3 +43,26 @@ function(plinkat_windows_resources target edition icon)
   target_sources(${target} PRIVATE ${rc})
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${icon})
 endfunction()
+
+# The core's layers (docs/architecture.md): compiles `target` against a view
+# of the source tree that holds only the folders it may include, so an
+# include of any other folder fails to build. The view is a directory of
+# links in the build tree (layers/<first folder>-<hash of the list>: a
+# changed list gets a fresh one; targets of one layer share it). Tools, tests and benchmarks see the whole tree instead.
+#   plinkat_layer(plinkat_engine engine sound editions platform/audio ...)
+function(plinkat_layer target)
+  string(MD5 key "${ARGN}")
+  string(SUBSTRING "${key}" 0 8 key)
+  list(GET ARGN 0 first)
+  string(REPLACE "/" "_" first "${first}")
+  set(view ${CMAKE_BINARY_DIR}/layers/${first}-${key})
+  foreach(folder ${ARGN})
+    if(NOT IS_SYMLINK ${view}/${folder})
+      get_filename_component(parent ${view}/${folder} DIRECTORY)
+      file(MAKE_DIRECTORY ${parent})
+      file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${view}/${folder} SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${target} PRIVATE ${view})
+  set_target_properties(${target} PROPERTIES PLINKAT_LAYER_VIEW ${view} PLINKAT_LAYER_FOLDERS "${ARGN}")
+endfunction()

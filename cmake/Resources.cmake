@@ -105,5 +105,6 @@ function(plinkat_edition_resources edition)
     DEPENDS plinkat_embed ${out_dir}/resources_${sym}.list ${files}
     COMMENT "Resources of ${edition}" VERBATIM)
   add_library(plinkat_resources_${sym} STATIC ${cpp})
+  plinkat_layer(plinkat_resources_${sym} ${PLINKAT_LAYER_EDITIONS})
   target_link_libraries(plinkat_resources_${sym} PUBLIC plinkat_platform)
 endfunction()

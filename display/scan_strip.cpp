@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "display/screen_surface.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 std::atomic<int32_t> strip_x{-16};
 const int32_t strip_step = 8;

@@ -4,8 +4,8 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/dib.h"
-#include "platform/resources.h"
+#include "platform/graphics/dib.h"
+#include "platform/system/resources.h"
 
 std::atomic<Surface*> screen_surface{nullptr};
 std::array<std::atomic<Surface*>, kPictureSlotCount> picture_slots{};

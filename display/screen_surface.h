@@ -12,8 +12,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/drawing.h"
-#include "platform/window.h"
+#include "platform/graphics/drawing.h"
+#include "platform/window/window.h"
 
 // Number of picture slots; only slot 0 ("PICTURE00") is used.
 constexpr int kPictureSlotCount = 64;

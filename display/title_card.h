@@ -8,8 +8,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/font.h"
-#include "platform/window.h"
+#include "platform/graphics/font.h"
+#include "platform/window/window.h"
 
 // The title's font; null before CreateTitleFont and after DeleteTitleFont
 // (text then draws in the same 16 px face). Atomic: both threads draw with it.

@@ -3,7 +3,7 @@
 // edition at run time. An edition's own program links only its own table.
 #include <string_view>
 
-#include "platform/resources.h"
+#include "platform/system/resources.h"
 
 // The table of the named edition; empty for an unknown name.
 ResourceTable EditionResources(std::string_view edition_name);

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "platform/timer.h"
+#include "platform/time/timer.h"
 
 std::atomic<uint32_t> timer_id{0};
 std::atomic<uint32_t> timer_resolution{13};

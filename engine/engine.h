@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "platform/sound.h"
+#include "platform/audio/sound_buffers.h"
 
 // The device given to EngineStart; null makes every engine operation a no-op.
 // Set on the window thread before any clock runs; read by both threads: atomic.

@@ -9,7 +9,7 @@
 // Thread contract: set before any clock runs; read by the window and timer threads.
 #include <cstdint>
 
-#include "platform/sound.h"
+#include "platform/audio/sound_buffers.h"
 
 struct EngineHooks {
   // The device the voices play on (the engine's); null = none.

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/engine_hooks.h"
-#include "platform/file_read.h"
-#include "platform/message_box.h"
-#include "platform/resources.h"
+#include "platform/system/file_read.h"
+#include "platform/window/message_box.h"
+#include "platform/system/resources.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/byte_order.h"
+#include "platform/system/byte_order.h"
 
 constexpr int kTrackCount = 16;
 constexpr int kMelodyTrackCount = 8;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "editions/edition_profile.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 // The outer size and place for a 320 x 240 client area under the menu bar,
 // by the edition's frame rule and the system metrics, centred (not clamped:

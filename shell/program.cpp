@@ -5,10 +5,10 @@
 #include <string>
 
 #include "editions/edition_profile.h"
-#include "platform/desktop.h"
-#include "platform/audio_device.h"
-#include "platform/process_memory.h"
-#include "platform/text.h"
+#include "platform/window/desktop.h"
+#include "platform/audio/audio_device.h"
+#include "platform/system/process_memory.h"
+#include "platform/system/text.h"
 #include "shell/main_window.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // Program entry shared by every edition's main(). Window thread.
-#include "platform/resources.h"
+#include "platform/system/resources.h"
 
 // Runs the edition named `edition_name` with its resources: the window on the
 // desktop until the user quits (or SIGINT/SIGTERM), then 0; at once 0 when

@@ -5,8 +5,8 @@
 #include "display/title_card.h"
 #include "editions/edition_profile.h"
 #include "engine/engine.h"
-#include "platform/menu.h"
-#include "platform/window.h"
+#include "platform/window/menu.h"
+#include "platform/window/window.h"
 #include "shell/command_ids.h"
 
 std::atomic<int32_t> current_song_index{0};

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "editions/edition_profile.h"
-#include "platform/resources.h"
-#include "platform/stem_mix.h"
+#include "platform/system/resources.h"
+#include "platform/audio/stem_mix.h"
 #include "sound/melody_voice.h"
 #include "sound/sample_resource.h"
 #include "sound/voice_device.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "editions/edition_profile.h"
-#include "platform/file_read.h"
-#include "platform/resources.h"
-#include "platform/stem_mix.h"
+#include "platform/system/file_read.h"
+#include "platform/system/resources.h"
+#include "platform/audio/stem_mix.h"
 #include "sound/voice_device.h"
 
 int8_t WaveformTable[kWaveformCount][kWaveformLength];

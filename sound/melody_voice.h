@@ -10,7 +10,7 @@
 // Thread contract: window thread or timer thread, under the engine lock.
 #include <cstdint>
 
-#include "platform/sound.h"
+#include "platform/audio/sound_buffers.h"
 
 constexpr int kMelodyVoiceCount = 8;
 constexpr int kWaveformCount = 100;

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/byte_order.h"
-#include "platform/file_read.h"
+#include "platform/system/byte_order.h"
+#include "platform/system/file_read.h"
 
 bool ReadSampleResource(std::span<const uint8_t> bytes, SampleView& sample) {
   if (bytes.size() < kSampleHeaderBytes) return false;

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/sound.h"
+#include "platform/audio/sound_buffers.h"
 
 constexpr size_t kSampleHeaderBytes = 58;
 // The most sample bytes a file may hold: the largest sound buffer.

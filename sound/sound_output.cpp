@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "editions/edition_profile.h"
-#include "platform/resources.h"
+#include "platform/system/resources.h"
 #include "sound/sample_resource.h"
 #include "sound/voices.h"
 

@@ -5,7 +5,7 @@
 // Thread contract: window thread (or a tool's main thread).
 #include <cstdint>
 
-#include "platform/sound.h"
+#include "platform/audio/sound_buffers.h"
 
 constexpr int kSampleSlotCount = 8;
 

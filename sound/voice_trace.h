@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/sound.h"
+#include "platform/audio/sound_buffers.h"
 
 // The buffer's name, or "" when it is no voice buffer (a slot, the primary).
 std::string VoiceBufferName(const SoundBuffer* buffer);

@@ -6,10 +6,10 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/audio_output.h"
-#include "platform/clock_link.h"
-#include "platform/png_file.h"
-#include "platform/presentation.h"
+#include "platform/audio/audio_output.h"
+#include "platform/time/clock_link.h"
+#include "platform/graphics/png_file.h"
+#include "platform/window/presentation.h"
 
 namespace {
 

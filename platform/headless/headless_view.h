@@ -3,7 +3,7 @@
 // desktop view would, into a buffer that tests and tools read. Each change
 // the window reports is taken whole (TakeWindowChanges), so every presented
 // frame is a picture the window really held, and shown once the output plays
-// the frame of the tick that drew it (platform/presentation.h).
+// the frame of the tick that drew it (platform/window/presentation.h).
 // Limits: one view at a time; nothing is shown on a screen.
 // Thread contract: Start/Stop on one thread (the test's or tool's main
 // thread); the readers from any thread.
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/drawing.h"
-#include "platform/window.h"
+#include "platform/graphics/drawing.h"
+#include "platform/window/window.h"
 
 // Called on the view thread after each presentation with the whole presented
 // frame, the rectangle that changed and the frame's due output frame.

@@ -3,8 +3,8 @@
 
 #include <cstddef>
 
-#include "platform/audio_output.h"
-#include "platform/virtual_clock.h"
+#include "platform/audio/audio_output.h"
+#include "platform/time/virtual_clock.h"
 
 void UseOfflineAudio(const char* wav_path) {
   UseAudioOutput(wav_path != nullptr ? AudioOutputKind::wav_file : AudioOutputKind::pulled, wav_path);

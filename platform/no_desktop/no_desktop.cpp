@@ -1,7 +1,7 @@
 // The desktop of a build without Qt: there is none to open.
 #include <cstdio>
 
-#include "platform/desktop.h"
+#include "platform/window/desktop.h"
 
 int OpenDesktop(int*, char**) {
   std::fputs("plinkat: built without Qt 6, so there is no window to show (install qt6-base-dev and rebuild)\n",

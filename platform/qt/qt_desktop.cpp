@@ -16,14 +16,14 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/desktop.h"
-#include "platform/launch.h"
-#include "platform/message_box.h"
-#include "platform/message_loop.h"
+#include "platform/window/desktop.h"
+#include "platform/system/launch.h"
+#include "platform/window/message_box.h"
+#include "platform/window/message_loop.h"
 #include "platform/qt/qt_view.h"
-#include "platform/system_metrics.h"
-#include "platform/window.h"
-#include "platform/text.h"
+#include "platform/window/system_metrics.h"
+#include "platform/window/window.h"
+#include "platform/system/text.h"
 
 namespace {
 

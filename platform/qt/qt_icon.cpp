@@ -4,8 +4,8 @@
 #include <QImageReader>
 #include <algorithm>
 
-#include "platform/icon_file.h"
-#include "platform/resources.h"
+#include "platform/graphics/icon_file.h"
+#include "platform/system/resources.h"
 
 namespace {
 

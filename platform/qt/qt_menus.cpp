@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <QWidget>
 
-#include "platform/text.h"
+#include "platform/system/text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/menu.h"
+#include "platform/window/menu.h"
 
 class QAction;
 class QWidget;

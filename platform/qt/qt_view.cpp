@@ -18,12 +18,12 @@
 #include <sys/resource.h>
 #include <mutex>
 
-#include "platform/clock_link.h"
-#include "platform/menu.h"
+#include "platform/time/clock_link.h"
+#include "platform/window/menu.h"
 #include "platform/qt/qt_icon.h"
 #include "platform/qt/qt_menus.h"
-#include "platform/text.h"
-#include "platform/window.h"
+#include "platform/system/text.h"
+#include "platform/window/window.h"
 
 // The picture: the shown image, scaled by whole device pixels without smoothing.
 class QtClientArea : public QWidget {
@@ -48,7 +48,7 @@ class QtClientArea : public QWidget {
 
  private:
   // For measurements: PLINKAT_REPORT_TIMES=1 prints the moment (and each
-  // timer's first tick, platform/timer.cpp).
+  // timer's first tick, platform/time/timer.cpp).
   void NoteFirstPaint() {
     timespec now;
     clock_gettime(CLOCK_REALTIME, &now);

@@ -16,7 +16,7 @@
 #include <deque>
 #include <vector>
 
-#include "platform/drawing.h"
+#include "platform/graphics/drawing.h"
 
 struct PlatformWindow;
 class QtClientArea;

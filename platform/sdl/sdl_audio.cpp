@@ -6,8 +6,8 @@
 
 #include <atomic>
 
-#include "platform/audio_device.h"
-#include "platform/audio_output.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_output.h"
 
 namespace {
 

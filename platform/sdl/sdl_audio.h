@@ -1,6 +1,6 @@
 #pragma once
 // The real audio device through SDL2: installs itself as the backend that
-// `device` outputs (platform/audio_output.h) open. Limits: one device at a
+// `device` outputs (platform/audio/audio_output.h) open. Limits: one device at a
 // time; the block size follows LiveBlockFrames (at most 24 ms).
 
 // Installs the SDL audio backend. Window thread (or a tool's main thread), before CreateSoundDevice.

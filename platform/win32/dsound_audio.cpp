@@ -12,8 +12,8 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/audio_device.h"
-#include "platform/audio_output.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_output.h"
 #include "platform/win32/win32_window.h"
 
 namespace {

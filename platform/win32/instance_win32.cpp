@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "platform/instance.h"
+#include "platform/system/instance.h"
 
 namespace {
 

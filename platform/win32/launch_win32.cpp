@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/launch.h"
+#include "platform/system/launch.h"
 
 namespace {
 

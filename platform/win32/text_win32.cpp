@@ -3,7 +3,7 @@
 // costs one U+FFFD and the rest of the text survives, as on other systems.
 #include <windows.h>
 
-#include "platform/text.h"
+#include "platform/system/text.h"
 
 namespace {
 

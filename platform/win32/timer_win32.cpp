@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include "platform/timer_internal.h"
+#include "platform/time/timer_internal.h"
 
 namespace timers {
 

@@ -5,7 +5,7 @@
 // thread; the model's listeners (any thread) only post a private message.
 #include <windows.h>
 // The system names a function of its own (desktops of a window station) so;
-// ours is platform/desktop.h's.
+// ours is platform/window/desktop.h's.
 #undef OpenDesktop
 
 #include <algorithm>
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop.h"
+#include "platform/window/desktop.h"
 #include "platform/win32/win32_bridge.h"
 #include "platform/win32/win32_window.h"
 

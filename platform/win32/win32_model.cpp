@@ -2,13 +2,13 @@
 #include <chrono>
 #include <mutex>
 
-#include "platform/clock_link.h"
-#include "platform/menu.h"
-#include "platform/message_box.h"
-#include "platform/message_loop.h"
-#include "platform/system_metrics.h"
+#include "platform/time/clock_link.h"
+#include "platform/window/menu.h"
+#include "platform/window/message_box.h"
+#include "platform/window/message_loop.h"
+#include "platform/window/system_metrics.h"
 #include "platform/win32/win32_bridge.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace win32_model {
 

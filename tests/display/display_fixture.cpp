@@ -5,7 +5,7 @@
 #include "display/title_card.h"
 #include "editions/edition_profile.h"
 #include "editions/edition_resources.h"
-#include "platform/font.h"
+#include "platform/graphics/font.h"
 #include "platform/headless/headless_view.h"
 
 void DisplayFixture::StartDisplay(const char* edition) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/drawing.h"
-#include "platform/window.h"
+#include "platform/graphics/drawing.h"
+#include "platform/window/window.h"
 
 class DisplayFixture : public ::testing::Test {
  protected:

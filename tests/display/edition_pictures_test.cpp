@@ -8,7 +8,7 @@
 
 #include "editions/edition_profile.h"
 #include "editions/edition_resources.h"
-#include "platform/dib.h"
+#include "platform/graphics/dib.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "display/scan_strip.h"
 #include "display/screen_surface.h"
 #include "display/title_card.h"
-#include "platform/clock_link.h"
+#include "platform/time/clock_link.h"
 #include "tests/display/display_fixture.h"
 
 namespace {

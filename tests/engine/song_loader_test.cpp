@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/sequencer.h"
-#include "platform/message_box.h"
-#include "platform/text.h"
+#include "platform/window/message_box.h"
+#include "platform/system/text.h"
 #include "tests/support/hook_recorder.h"
 #include "tests/support/song_builder.h"
 #include "tests/support/test_resources.h"

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "platform/dib.h"
+#include "platform/graphics/dib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;

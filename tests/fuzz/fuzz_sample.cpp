@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/sound.h"
+#include "platform/audio/sound_buffers.h"
 #include "sound/drum_voice.h"
 #include "sound/sample_resource.h"
 #include "sound/sound_output.h"

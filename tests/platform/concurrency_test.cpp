@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "mixer_fixture.h"
-#include "platform/timer.h"
+#include "platform/time/timer.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/dib.h"
-#include "platform/drawing.h"
+#include "platform/graphics/dib.h"
+#include "platform/graphics/drawing.h"
 #include "tests/support/bitmap_builder.h"
 
 namespace {

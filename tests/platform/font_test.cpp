@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/font.h"
-#include "platform/font_table.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/font_table.h"
 
 namespace {
 

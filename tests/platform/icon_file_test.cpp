@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/byte_order.h"
-#include "platform/icon_file.h"
+#include "platform/system/byte_order.h"
+#include "platform/graphics/icon_file.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/launch.h"
+#include "platform/system/launch.h"
 
 namespace {
 

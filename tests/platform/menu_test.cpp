@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/menu.h"
+#include "platform/window/menu.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/audio_output.h"
-#include "platform/sound.h"
+#include "platform/audio/audio_output.h"
+#include "platform/audio/sound_buffers.h"
 
 // PCM format record for `channels`, `bits` and `rate`.
 PcmFormat Pcm(uint16_t channels, uint16_t bits, uint32_t rate);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "mixer_fixture.h"
-#include "platform/mixer_kernels.h"
+#include "platform/audio/mixer_kernels.h"
 
 namespace {
 

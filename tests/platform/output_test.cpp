@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "mixer_fixture.h"
-#include "platform/clock_link.h"
-#include "platform/timer.h"
+#include "platform/time/clock_link.h"
+#include "platform/time/timer.h"
 
 namespace {
 

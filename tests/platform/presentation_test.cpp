@@ -3,7 +3,7 @@
 // changes joined, and frames made outside a tick show at once.
 #include <gtest/gtest.h>
 
-#include "platform/presentation.h"
+#include "platform/window/presentation.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "mixer_fixture.h"
-#include "platform/stem_mix.h"
-#include "platform/timer.h"
-#include "platform/virtual_clock.h"
+#include "platform/audio/stem_mix.h"
+#include "platform/time/timer.h"
+#include "platform/time/virtual_clock.h"
 
 namespace {
 

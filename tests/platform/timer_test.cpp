@@ -8,8 +8,8 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/timer.h"
-#include "platform/timer_internal.h"
+#include "platform/time/timer.h"
+#include "platform/time/timer_internal.h"
 
 namespace {
 

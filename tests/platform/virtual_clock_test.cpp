@@ -9,8 +9,8 @@
 
 #include "mixer_fixture.h"
 #include "platform/headless/offline_audio.h"
-#include "platform/timer.h"
-#include "platform/virtual_clock.h"
+#include "platform/time/timer.h"
+#include "platform/time/virtual_clock.h"
 
 namespace {
 

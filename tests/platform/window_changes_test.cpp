@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "platform/clock_link.h"
-#include "platform/drawing.h"
-#include "platform/window.h"
+#include "platform/time/clock_link.h"
+#include "platform/graphics/drawing.h"
+#include "platform/window/window.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "editions/edition_profile.h"
 #include "editions/edition_resources.h"
 #include "engine/engine.h"
-#include "platform/message_loop.h"
+#include "platform/window/message_loop.h"
 #include "platform/qt/qt_icon.h"
 #include "platform/qt/qt_view.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "shell/command_ids.h"
 #include "tests/shell/shell_fixture.h"
 

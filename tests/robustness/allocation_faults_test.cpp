@@ -9,7 +9,7 @@
 
 #include "engine/engine.h"
 #include "engine/song.h"
-#include "platform/sound.h"
+#include "platform/audio/sound_buffers.h"
 #include "sound/drum_voice.h"
 #include "sound/sound_output.h"
 #include "tests/support/song_builder.h"

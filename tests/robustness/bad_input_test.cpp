@@ -15,8 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
-#include "platform/dib.h"
-#include "platform/message_box.h"
+#include "platform/graphics/dib.h"
+#include "platform/window/message_box.h"
 #include "sound/drum_voice.h"
 #include "sound/melody_voice.h"
 #include "sound/sound_output.h"

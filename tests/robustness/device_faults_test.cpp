@@ -13,10 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/audio_output.h"
+#include "platform/audio/audio_output.h"
 #include "platform/sdl/sdl_audio.h"
-#include "platform/sound.h"
-#include "platform/timer.h"
+#include "platform/audio/sound_buffers.h"
+#include "platform/time/timer.h"
 
 namespace {
 

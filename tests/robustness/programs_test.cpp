@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/instance.h"
+#include "platform/system/instance.h"
 #include "tests/robustness/zvo_process.h"
 #include "tests/zvo/zvo_run.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "tests/support/test_resources.h"
 
 class ShellFixture : public ::testing::Test {

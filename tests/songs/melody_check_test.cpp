@@ -18,7 +18,7 @@
 #include "editions/edition_profile.h"
 #include "editions/edition_resources.h"
 #include "engine/song_format.h"
-#include "platform/resources.h"
+#include "platform/system/resources.h"
 
 namespace {
 

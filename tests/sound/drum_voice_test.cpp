@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/audio_output.h"
+#include "platform/audio/audio_output.h"
 #include "sound/drum_voice.h"
 #include "sound/sample_resource.h"
 #include "sound/sound_output.h"

@@ -11,7 +11,7 @@
 #include "engine/engine.h"
 #include "engine/engine_hooks.h"
 #include "engine/sequencer.h"
-#include "platform/audio_output.h"
+#include "platform/audio/audio_output.h"
 #include "sound/sound_output.h"
 #include "tests/support/song_builder.h"
 #include "tests/support/sound_fixture.h"

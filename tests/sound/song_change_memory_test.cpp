@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
-#include "platform/process_memory.h"
+#include "platform/system/process_memory.h"
 #include "sound/sound_output.h"
 #include "tests/support/song_builder.h"
 #include "tests/support/sound_fixture.h"

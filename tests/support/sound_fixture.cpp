@@ -6,8 +6,8 @@
 #include "editions/edition_profile.h"
 #include "engine/engine.h"
 #include "engine/song.h"
-#include "platform/audio_output.h"
-#include "platform/virtual_clock.h"
+#include "platform/audio/audio_output.h"
+#include "platform/time/virtual_clock.h"
 #include "sound/sound_output.h"
 #include "sound/voice_trace.h"
 

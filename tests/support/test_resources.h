@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/resources.h"
+#include "platform/system/resources.h"
 
 class TestResources {
  public:

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/text.h"
+#include "platform/system/text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // the glyph of its Unicode character is taken from the first file that has
 // it (the Japanese shapes first). Glyphs are 16 rows of 8 or 16 px, stored
 // once each however many codes share them. OUT.cpp defines the arrays that
-// platform/font_table.h declares.
+// platform/graphics/font_table.h declares.
 #include <iconv.h>
 
 #include <cstdint>
@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/font_table.h"
+#include "platform/graphics/font_table.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ bool Write(const Table& table, const char* path) {
   }
   std::fprintf(out, "// Made by tools/font/make_font from GNU Unifont; do not edit.\n"
                     "// %d characters, %zu distinct glyphs, %d narrow glyphs in double-byte cells.\n"
-                    "#include \"platform/font_table.h\"\n\n",
+                    "#include \"platform/graphics/font_table.h\"\n\n",
                table.characters, table.stored.size(), table.narrow_in_wide_cells);
   WriteArray(out, "const uint8_t kFontGlyphBits", table.bits);
   WriteArray(out, "const uint16_t kFontSingleByteIndex", table.single_byte);

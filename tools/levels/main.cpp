@@ -19,9 +19,9 @@
 #include "editions/edition_resources.h"
 #include "engine/engine.h"
 #include "engine/song_format.h"
-#include "platform/audio_output.h"
-#include "platform/resources.h"
-#include "platform/virtual_clock.h"
+#include "platform/audio/audio_output.h"
+#include "platform/system/resources.h"
+#include "platform/time/virtual_clock.h"
 #include "sound/sound_output.h"
 #include "tools/levels/song_levels.h"
 

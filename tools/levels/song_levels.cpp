@@ -9,9 +9,9 @@
 #include "editions/edition_profile.h"
 #include "engine/engine.h"
 #include "engine/song_format.h"
-#include "platform/audio_output.h"
-#include "platform/resources.h"
-#include "platform/stem_mix.h"
+#include "platform/audio/audio_output.h"
+#include "platform/system/resources.h"
+#include "platform/audio/stem_mix.h"
 #include "sound/sound_output.h"
 
 namespace {

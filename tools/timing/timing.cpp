@@ -21,11 +21,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio_output.h"
-#include "platform/clock_link.h"
+#include "platform/audio/audio_output.h"
+#include "platform/time/clock_link.h"
 #include "platform/sdl/sdl_audio.h"
-#include "platform/sound.h"
-#include "platform/timer.h"
+#include "platform/audio/sound_buffers.h"
+#include "platform/time/timer.h"
 
 namespace {
 

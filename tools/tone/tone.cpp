@@ -10,9 +10,9 @@
 #include <numbers>
 #include <thread>
 
-#include "platform/audio_output.h"
+#include "platform/audio/audio_output.h"
 #include "platform/sdl/sdl_audio.h"
-#include "platform/sound.h"
+#include "platform/audio/sound_buffers.h"
 
 namespace {
 

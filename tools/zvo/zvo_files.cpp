@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/file_read.h"
+#include "platform/system/file_read.h"
 #include "tools/zvo/zvo_commands.h"
 
 namespace {

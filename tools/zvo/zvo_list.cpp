@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "editions/edition_profile.h"
-#include "platform/text.h"
+#include "platform/system/text.h"
 #include "tools/zvo/zvo_commands.h"
 #include "tools/zvo/zvo_json.h"
 #include "tools/zvo/zvo_session.h"

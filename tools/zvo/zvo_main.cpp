@@ -5,9 +5,9 @@
 #include <new>
 
 #include "editions/edition_profile.h"
-#include "platform/message_box.h"
-#include "platform/process_memory.h"
-#include "platform/text.h"
+#include "platform/window/message_box.h"
+#include "platform/system/process_memory.h"
+#include "platform/system/text.h"
 #include "tools/zvo/zvo_commands.h"
 #include "tools/zvo/zvo_output_file.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/stem_mix.h"
+#include "platform/audio/stem_mix.h"
 
 // What the status block shows.
 struct PlayerView {

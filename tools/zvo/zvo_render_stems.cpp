@@ -1,5 +1,5 @@
 // zvo render --stems DIR: the mix and each track on its own, rendered in one
-// pass with the mixer's stem mixing (platform/stem_mix.h): every voice buffer
+// pass with the mixer's stem mixing (platform/audio/stem_mix.h): every voice buffer
 // carries its track as its stem, melody tracks 0-7 and drum tracks 8-15.
 // DIR/mix.wav is the mix as the stems make it; DIR/track-NN.wav each track.
 #include <cstdio>
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "platform/audio_output.h"
-#include "platform/stem_mix.h"
-#include "platform/virtual_clock.h"
+#include "platform/audio/audio_output.h"
+#include "platform/audio/stem_mix.h"
+#include "platform/time/virtual_clock.h"
 #include "sound/sound_output.h"
 #include "tools/zvo/zvo_commands.h"
 #include "tools/zvo/zvo_output_file.h"

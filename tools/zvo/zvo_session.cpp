@@ -6,7 +6,7 @@
 #include "editions/edition_profile.h"
 #include "editions/edition_resources.h"
 #include "engine/engine.h"
-#include "platform/resources.h"
+#include "platform/system/resources.h"
 #include "sound/sound_output.h"
 #include "tools/zvo/zvo_commands.h"
 

@@ -7,8 +7,8 @@
 
 #include "engine/engine.h"
 #include "engine/engine_hooks.h"
-#include "platform/audio_output.h"
-#include "platform/virtual_clock.h"
+#include "platform/audio/audio_output.h"
+#include "platform/time/virtual_clock.h"
 #include "sound/sound_output.h"
 #include "sound/voice_trace.h"
 #include "tools/zvo/zvo_commands.h"

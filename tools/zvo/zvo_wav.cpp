@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/byte_order.h"
+#include "platform/system/byte_order.h"
 #include "tools/zvo/zvo_commands.h"
 #include "tools/zvo/zvo_output_file.h"
 

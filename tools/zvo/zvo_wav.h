@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sound.h"
+#include "platform/audio/sound_buffers.h"
 
 // Loop points in frames: the loop plays frames [start, end) again and again.
 struct WavLoop {

@@ -1,0 +1,84 @@
+#pragma once
+// Audio outputs: where a device's mix goes. Choose one before
+// CreateSoundDevice; the device keeps the output it was created with.
+//
+//  device       the real audio device, through the backend a program installs
+//               (platform/sdl); with no backend CreateSoundDevice returns null.
+//               When the device will not open, or goes away while playing,
+//               the output pulls the mix in real time and drops it (the clock
+//               runs on), says so once, and tries the device again every second.
+//  wav_file     pulled by the caller through RenderAudio; every frame rendered
+//               is also appended to a WAV file (the header is kept valid).
+//  null_output  a thread of its own pulls the mix in real time and drops it.
+//  pulled       the caller pulls the mix through RenderAudio.
+//  none         CreateSoundDevice returns null, as on a machine without sound.
+//
+// Every output renders through the one function RenderAudio. Limits: one
+// device renders at a time (the most recently created one); the output
+// format is the primary buffer's (22,050 Hz, 8-bit, stereo until changed).
+#include <cstdint>
+
+#include "platform/audio/sound_buffers.h"
+
+enum class AudioOutputKind { device, wav_file, null_output, pulled, none };
+
+// Selects the output of devices created from now on; `wav_path` only for wav_file.
+// The default is `device`. Any thread, before CreateSoundDevice.
+void UseAudioOutput(AudioOutputKind kind, const char* wav_path = nullptr);
+// The output the next device will use. Any thread.
+AudioOutputKind CurrentAudioOutput();
+
+// Renders `frames` frames (0 to any count) of the current device's mix, in its
+// output format, into `out` (frames × block_align bytes); silence when there
+// is no device. Fires virtual-clock ticks at their samples. Returns `frames`.
+// Thread contract: one caller at a time (the output's thread, or the test or
+// tool that pulls); never allocates except inside virtual-clock callbacks.
+uint32_t RenderAudio(void* out, uint32_t frames);
+
+// Why the WAV file output lost bytes: the errno of the first failed write of
+// the current device's file (full disk, file-size limit), or of the last
+// released one's when no device is current; 0 while every byte reached the
+// file, and for other outputs. Any thread.
+int WavOutputError();
+
+// The current device's output format; 1 and *format filled, 0 when no device. Any thread.
+int GetAudioOutputFormat(PcmFormat* format);
+// Frames rendered so far by the current device (its output sample clock). Any thread.
+uint64_t RenderedAudioFrames();
+
+// The output frame leaving the speaker now, as near as the output knows:
+// for a live output, the newest pass's first frame plus the time since it,
+// less the one block the device plays before it; otherwise the frames
+// rendered so far (offline, a frame "plays" as it is rendered). Views show a
+// change stamped with a tick's frame once this reaches it. Any thread.
+uint64_t EstimatedPlayingFrame();
+
+// Tick operations the current device applied after their frame because the
+// tick ran later than the lead allows (0 on a healthy run). Any thread.
+uint64_t LateAudioOperations();
+
+// The longest the rendering thread waited for a lock a caller held (render
+// lock or device lock) since the last call, in ns; then counting starts
+// again. The figure behind the waits stated in platform/audio/sound_buffers.h. Any thread.
+uint64_t TakeLongestAudioWait();
+
+// A live audio device that pulls through RenderAudio from a thread of its own.
+struct AudioDeviceBackend {
+  // Opens the device in `format`, pulling `block_frames` frames per call; 1 on success.
+  int (*open)(const PcmFormat& format, uint32_t block_frames);
+  // Stops pulling and closes the device; no RenderAudio call runs after it returns.
+  void (*close)();
+  // 1 once the open device went away (unplugged, its server gone); null when it cannot tell.
+  int (*lost)() = nullptr;
+};
+// Installs the backend `device` outputs use (null removes it). Any thread, before CreateSoundDevice.
+void InstallAudioDeviceBackend(const AudioDeviceBackend* backend);
+
+// Where the device output says that it lost or found the device (one line,
+// once per change); null: stderr, as "audio: TEXT". Any thread.
+void SetAudioNoticeHandler(void (*handler)(const char* text));
+// 1 while the device output plays through the real device, 0 while it plays silently. Any thread.
+int AudioDevicePlaying();
+
+// Frames per pull for live outputs at `samples_per_sec`: at most 24 ms, a power of two.
+uint32_t LiveBlockFrames(uint32_t samples_per_sec);

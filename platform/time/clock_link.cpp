@@ -1,0 +1,87 @@
+// The live output's sample clock as the timer reads it, and the stamp of the
+// tick running on a thread.
+#include "platform/time/clock_link.h"
+
+#include <mutex>
+
+
+namespace clock_link {
+namespace {
+
+std::mutex live_lock;  // guards the live clock below; held for a few instructions
+uint32_t live_rate = 0;
+uint64_t live_frame = 0;
+std::chrono::steady_clock::time_point live_when;
+
+std::mutex output_lock;  // guards the output's clock below; held for a few instructions
+uint32_t output_rate = 0;
+uint64_t output_frame = 0;
+
+}  // namespace
+
+uint64_t& TickStampOnThisThread() {
+  thread_local uint64_t stamp = 0;
+  return stamp;
+}
+
+void NoteLiveRender(uint64_t first_frame, std::chrono::steady_clock::time_point when) {
+  std::lock_guard<std::mutex> lock(live_lock);
+  live_frame = first_frame;
+  live_when = when;
+}
+
+bool& FiringVirtualTickOnThisThread() {
+  thread_local bool firing = false;
+  return firing;
+}
+
+void NoteOutputClock(uint32_t rate, uint64_t frame) {
+  std::lock_guard<std::mutex> lock(output_lock);
+  output_rate = rate;
+  output_frame = frame;
+}
+
+void OutputClock(uint32_t* rate, uint64_t* frame) {
+  std::lock_guard<std::mutex> lock(output_lock);
+  *rate = output_rate;
+  *frame = FiringVirtualTickOnThisThread() ? TickStampOnThisThread() : output_frame;
+}
+
+void SetLiveClockRate(uint32_t rate, uint64_t frame) {
+  std::lock_guard<std::mutex> lock(live_lock);
+  live_rate = rate;
+  live_frame = frame;
+  live_when = std::chrono::steady_clock::now();
+}
+
+bool LiveClock(uint32_t* rate, uint64_t* frame, std::chrono::steady_clock::time_point* when) {
+  std::lock_guard<std::mutex> lock(live_lock);
+  *rate = live_rate;
+  *frame = live_frame;
+  *when = live_when;
+  return live_rate != 0;
+}
+
+bool LiveFrameTime(uint64_t frame, std::chrono::steady_clock::time_point* at) {
+  uint32_t rate = 0;
+  uint64_t from = 0;
+  std::chrono::steady_clock::time_point when;
+  if (frame == 0 || !LiveClock(&rate, &from, &when)) return false;
+  const auto due = when + std::chrono::nanoseconds((int64_t(frame) - int64_t(from)) * 1000000000 / rate);
+  if (due - std::chrono::steady_clock::now() > std::chrono::milliseconds(250)) return false;
+  *at = due;
+  return true;
+}
+
+uint32_t LiveBlockFrames(uint32_t rate) {
+  uint32_t n = 16;
+  while (n * 2 <= rate * 24 / 1000) n *= 2;
+  return n;
+}
+
+// One block may be mixed just before the tick wakes and one more is queued
+// in the device; half a block more (12 ms) covers the timer's own lateness
+// (1 to 4 ms).
+uint32_t LiveLeadFrames(uint32_t rate) { return 2 * LiveBlockFrames(rate) + LiveBlockFrames(rate) / 2; }
+
+}  // namespace clock_link

@@ -1,0 +1,45 @@
+#pragma once
+// Between the timer and the mixer (not for the core): the output sample a
+// tick is due at, the live output's sample clock, and the virtual timers the
+// renderer fires.
+#include <chrono>
+#include <cstdint>
+
+namespace clock_link {
+
+// The output frame the tick running on this thread is due at; 0 outside ticks.
+uint64_t& TickStampOnThisThread();
+
+// The live output's clock: after each pass the renderer notes the frame it
+// started at and when. Any thread.
+void NoteLiveRender(uint64_t first_frame, std::chrono::steady_clock::time_point when);
+// True while a live output renders; *rate, *frame and *when describe its latest pass.
+bool LiveClock(uint32_t* rate, uint64_t* frame, std::chrono::steady_clock::time_point* when);
+// When the live output plays output frame `frame`, on the steady clock (in
+// the past for a frame already played); false when no live output keeps time,
+// the frame is unknown (0), or it lies more than 250 ms ahead: a tick leads
+// its sound by less than a step, so more means the clock restarted since.
+// The views show a frame's pixels then. Any thread.
+bool LiveFrameTime(uint64_t frame, std::chrono::steady_clock::time_point* at);
+// True on the rendering thread while a virtual tick runs on it.
+bool& FiringVirtualTickOnThisThread();
+
+// The output's clock as the output publishes it: its rate and the frame it
+// renders next (at start-up, at each change of output or format and after
+// each pass), or, inside a virtual tick on this thread, the frame being
+// rendered. A virtual timer counts its ticks from there. Any thread.
+void NoteOutputClock(uint32_t rate, uint64_t frame);
+void OutputClock(uint32_t* rate, uint64_t* frame);
+// Marks the live clock running at `rate` from output frame `frame` on (rate 0 = no live output). Any thread.
+void SetLiveClockRate(uint32_t rate, uint64_t frame);
+// Frames per pull of a live output at `rate`: at most 24 ms, a power of two
+// (each wake-up of the audio thread costs more than the mix in it).
+uint32_t LiveBlockFrames(uint32_t rate);
+// Frames between a tick's wake-up and the frame its operations apply at, for `rate`.
+uint32_t LiveLeadFrames(uint32_t rate);
+
+// Fires the virtual timers due at or before `frame` (output at `rate`), on the
+// rendering thread; returns the next due frame, or UINT64_MAX.
+uint64_t FireVirtualTimers(uint64_t frame, uint32_t rate);
+
+}  // namespace clock_link
