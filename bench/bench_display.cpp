@@ -8,6 +8,7 @@
 #include <string>
 
 #include "display/scan_strip.h"
+#include "display/display_target.h"
 #include "display/screen_surface.h"
 #include "display/title_card.h"
 #include "editions/edition_profile.h"
@@ -29,14 +30,14 @@ PlatformWindow* StartDisplay(bool with_view = true) {
   LoadPicture("PICTURE00", 0);
   BlitPictureToSurface(window, 0, 0, {0, 0, kSurfaceWidth, kSurfaceHeight}, 0);
   CreateTitleFont(16);
-  main_window.store(window);
-  app_active.store(1);
+  SetDisplayWindow(window);
+  SetStripRunning(true);
   return window;
 }
 
 void StopDisplay(PlatformWindow* window) {
   StopHeadlessView();
-  main_window.store(nullptr);
+  SetDisplayWindow(nullptr);
   DeleteTitleFont();
   DestroyPlatformWindow(window);
 }

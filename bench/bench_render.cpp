@@ -36,7 +36,7 @@ void RenderEdition(benchmark::State& state, const char* edition, bool stems) {
   UseVirtualClock(true);
   JoinEngineToSoundDevice();
   const EngineHooks saved = engine_hooks;
-  engine_hooks.PlayNextSong = &EndOfFade;
+  JoinEngineToProgram({.PlayNextSong = &EndOfFade});
   // Pulls as zvo render makes them: 4,096 frames; with stems, 4 KiB of a
   // stem's output (tools/zvo/zvo_render.h).
   std::vector<uint8_t> block(4096 * 4);
@@ -62,6 +62,7 @@ void RenderEdition(benchmark::State& state, const char* edition, bool stems) {
     }
   }
   engine_hooks = saved;
+  JoinEngineToProgram({});
   state.counters["audio_seconds"] = benchmark::Counter(audio_seconds, benchmark::Counter::kAvgIterations);
   state.counters["x_real_time"] = benchmark::Counter(audio_seconds, benchmark::Counter::kIsRate);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "display/display_target.h"
 #include "display/screen_surface.h"
 #include "platform/window/window.h"
 
@@ -22,8 +23,8 @@ std::mutex strip_lock;
 }  // namespace
 
 void StepScanStrip() {
-  if (app_active.load() == 0) return;
-  PlatformWindow* window = main_window.load();
+  if (!StripRunning()) return;
+  PlatformWindow* window = DisplayWindow();
   if (!window) return;
   std::lock_guard hold(strip_lock);
   const int32_t x = strip_x.load();

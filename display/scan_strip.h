@@ -18,5 +18,6 @@ extern std::atomic<int32_t> strip_x;
 extern const int32_t strip_step;
 
 // One step: restore the window from the surface, draw the band at strip_x + 8,
-// move strip_x on. Does nothing while app_active is 0 or there is no main window.
+// move strip_x on. Does nothing while the strip is not running or there is no
+// display window (display/display_target.h).
 void StepScanStrip();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "display/display_target.h"
 #include "display/screen_surface.h"
 #include "editions/edition_profile.h"
 
@@ -36,7 +37,7 @@ void DrawShadowText(PlatformWindow*, int32_t x, int32_t y, const char* text) {
 }
 
 void DrawTitleCard(const char* title) {
-  PlatformWindow* window = main_window.load();
+  PlatformWindow* window = DisplayWindow();
   BlitPictureToSurface(window, 0, 0, {0, 0, kSurfaceWidth, kSurfaceHeight}, 0);
   DrawShadowText(window, kTitleX, kTitleY, title);
   if (!window) return;

@@ -23,5 +23,6 @@ void DeleteTitleFont();
 // window): the shadow at (x + 1, y), then the text at (x, y); cut at the edges.
 void DrawShadowText(PlatformWindow* window, int32_t x, int32_t y, const char* text);
 // Shows `title` (NUL-terminated Shift-JIS) at (8, 8) over the bare picture,
-// erasing the previous title, and puts the result in main_window.
+// erasing the previous title, and puts the result in the display window
+// (display/display_target.h).
 void DrawTitleCard(const char* title);

@@ -8,6 +8,7 @@
 #include "engine/clock.h"
 #include "engine/engine_hooks.h"
 #include "engine/sequencer.h"
+#include "sound/melody_voice.h"
 #include "sound/sound_output.h"
 
 std::atomic<SoundDevice*> engine_device{nullptr};
@@ -20,8 +21,6 @@ std::recursive_mutex& EngineLock() {
 namespace {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
-
-constexpr int kRelease = 2;   // melody note mode: release at the end of the pass
 
 // The clock's tick: one step of the one song, unless its clock was stopped
 // while this event waited for the lock. Timer thread.
@@ -128,7 +127,7 @@ void EngineStop() {
   // finish. Taking the lock afterwards waits for that tick.
   StopClock();
   Guard lock(EngineLock());
-  for (int8_t t = 0; t < kMelodyTrackCount; ++t) engine_hooks.PlayMelodyNote(0, kRelease, t, 0);
+  for (int8_t t = 0; t < kMelodyTrackCount; ++t) engine_hooks.PlayMelodyNote(0, kNoteRelease, t, 0);
 }
 
 void EngineEnd() {

@@ -1,12 +1,12 @@
 #pragma once
 // Where the song engine reaches out: the melody and drum voices of the sound
-// layer below it, the scanning strip and the shell's next-song routine above
-// it. The engine calls none of them directly. Each member carries the name
-// and arguments of the operation it stands for; fill them by name
-// (designated initialisers), never by position.
-// The defaults are the real voices; the strip and the next-song routine do
-// nothing until the shell joins them. Tests install recorders.
-// Thread contract: set before any clock runs; read by the window and timer threads.
+// layer below it (`engine_hooks`), and the program above it: the scanning
+// strip and the shell's next-song routine (`JoinEngineToProgram`), and a
+// tool's tick observer. The engine calls none of them directly. Each member
+// carries the name and arguments of the operation it stands for; fill them
+// by name (designated initialisers), never by position.
+// The voices default to the real ones; tests install recorders, zvo a gate
+// in front of them. Nothing above is joined until the shell or a tool joins it.
 #include <cstdint>
 
 #include "platform/audio/sound_buffers.h"
@@ -24,26 +24,43 @@ struct EngineHooks {
   void (*ReleaseDrumSample)(int drum_track);
   // Asks every voice buffer for `format`, drums first (voice buffers keep their own).
   void (*SetVoiceBuffersFormat)(const PcmFormat& format);
-  // Melody voices: mode -1 starts `key`, 2 releases (key 0), 0 stops; tune 1000 = no detune.
+  // Melody voices: kNoteStart starts `key`, kNoteRelease releases (key 0), kNoteStop
+  // stops (sound/melody_voice.h); tune 1000 = no detune.
   void (*PlayMelodyNote)(uint8_t key, int mode, int8_t track, int tune);
   void (*PlayPizzicatoNote)(uint8_t key, int mode, int8_t track, int tune);
   // pan: index 0..12 on the pan scale; volume: 0..255.
   void (*SetMelodyPan)(uint8_t pan, int8_t track);
   void (*SetMelodyVolume)(int volume, int8_t track);
-  // Drum voices 0..7: mode 1 triggers at key × 800 + 100 samples per second.
+  // Drum voices 0..7: kDrumTrigger (sound/drum_voice.h) plays at key × 800 + 100 samples per second.
   void (*PlayDrum)(uint8_t key, int mode, int8_t drum_track);
   void (*SetDrumPan)(uint8_t pan, int8_t drum_track);
   void (*SetDrumVolume)(int volume, int8_t drum_track);
-  // One step of the strip; every tick.
-  void (*StepScanStrip)();
-  // The next catalogue song, requested from inside a tick at the end of a fade.
-  void (*PlayNextSong)();
 };
 
-// The hooks in use.
+// The voices in use. Set before any clock runs; read by the window and timer threads.
 extern EngineHooks engine_hooks;
 
-// Hooks that do nothing (builders and loaders report success).
+// Voices that do nothing (builders and loaders report success).
 EngineHooks SilentEngineHooks();
-// The real voices of the sound layer; the strip and the next song do nothing.
+// The real voices of the sound layer.
 EngineHooks VoiceEngineHooks();
+
+// The program above the engine, called from inside a tick. Unset members do nothing.
+struct EngineProgram {
+  // One step of the strip; every tick.
+  void (*StepScanStrip)() = nullptr;
+  // The next catalogue song, requested at the end of a fade.
+  void (*PlayNextSong)() = nullptr;
+};
+// Joins the program to the engine, in one call: the shell at start-up, a tool
+// that plays songs; JoinEngineToProgram({}) leaves it. Takes the engine lock,
+// so it may change hands while a clock runs. Any thread but a tick's.
+void JoinEngineToProgram(const EngineProgram& program);
+// A tool's own look at the ticks: `observer` runs once a tick, right after the
+// strip's step, on the thread that ticks; null: none. As JoinEngineToProgram.
+void ObserveEngineTicks(void (*observer)());
+
+// The tick's side (engine/sequencer.cpp), engine lock held: the strip's step
+// and then the observer; the request for the next song.
+void StepProgramStrip();
+void AskProgramForNextSong();

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "engine/engine_hooks.h"
+#include "sound/drum_voice.h"
+#include "sound/melody_voice.h"
 
 SequencerState sequencer;
 Song song;
@@ -38,7 +40,7 @@ void TickMelodyTrack(Song& s, int8_t i) {
   NoteEvent* e = sequencer.track_cursor[i];
   if (e && e->position == sequencer.play_position) {
     if (s.silenced[i] == 0 && e->key != kNone) {
-      play(e->key, -1, i, track.fine_tune);
+      play(e->key, kNoteStart, i, track.fine_tune);
       sequencer.steps_left[i] = e->duration;
     }
     if (e->pan_index != kNone) engine_hooks.SetMelodyPan(e->pan_index, i);
@@ -46,7 +48,7 @@ void TickMelodyTrack(Song& s, int8_t i) {
     sequencer.track_cursor[i] = e->next;
   }
   // Asked on every tick the count is 0; releasing a silent voice does nothing.
-  if (sequencer.steps_left[i] == 0) play(0, 2, i, track.fine_tune);
+  if (sequencer.steps_left[i] == 0) play(0, kNoteRelease, i, track.fine_tune);
   if (sequencer.steps_left[i] > 0) --sequencer.steps_left[i];
   if (sequencer.track_cursor[i]) engine_hooks.SetMelodyVolume(ScaledVolume(i), i);
 }
@@ -55,7 +57,7 @@ void TickDrumTrack(Song& s, int i) {
   const int8_t d = int8_t(i - kMelodyTrackCount);
   NoteEvent* e = sequencer.track_cursor[i];
   if (e && e->position == sequencer.play_position) {
-    if (e->key != kNone && s.silenced[i] == 0) engine_hooks.PlayDrum(e->key, 1, d);
+    if (e->key != kNone && s.silenced[i] == 0) engine_hooks.PlayDrum(e->key, kDrumTrigger, d);
     if (e->pan_index != kNone) engine_hooks.SetDrumPan(e->pan_index, d);
     if (e->volume_level != kNone) sequencer.track_volume[i] = e->volume_level;
     sequencer.track_cursor[i] = e->next;
@@ -72,11 +74,11 @@ void Song::Tick() {
     sequencer.master_volume -= 2;
     if (sequencer.master_volume < 0) {
       sequencer.master_volume = 0;
-      engine_hooks.PlayNextSong();
+      AskProgramForNextSong();
     }
   }
   // 2. The strip moves on every tick.
-  engine_hooks.StepScanStrip();
+  StepProgramStrip();
   // 3, 4. One event per track at most, only on its exact step.
   for (int8_t i = 0; i < kMelodyTrackCount; ++i) TickMelodyTrack(*this, i);
   for (int i = kMelodyTrackCount; i < kTrackCount; ++i) TickDrumTrack(*this, i);

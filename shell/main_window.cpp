@@ -1,5 +1,8 @@
 #include "shell/main_window.h"
 
+#include <atomic>
+
+#include "display/display_target.h"
 #include "display/scan_strip.h"
 #include "display/screen_surface.h"
 #include "display/title_card.h"
@@ -14,6 +17,8 @@
 #include "sound/sound_output.h"
 
 namespace {
+
+std::atomic<PlatformWindow*> main_window{nullptr};  // written by the window thread, read by ticks
 
 void Paint(PlatformWindow* window, const Rect& invalid) {
   SendWindowMessage(window, WM_PAINT, 0, reinterpret_cast<intptr_t>(&invalid));
@@ -31,6 +36,8 @@ PlatformWindow* CreateMainWindow(const EditionProfile& edition) {
 }
 
 }  // namespace
+
+PlatformWindow* MainWindow() { return main_window.load(); }
 
 WindowPlacement MainWindowPlacement(FrameMetrics frame) {
   using enum SystemMetric;
@@ -62,7 +69,7 @@ intptr_t MainWindowProc(PlatformWindow* window, uint32_t message, uintptr_t wpar
       BlitSurfaceToWindow(window, *reinterpret_cast<const Rect*>(lparam));
       return 0;
     case WM_ACTIVATEAPP:
-      app_active = int32_t(wparam);
+      SetStripRunning(wparam != 0);
       return 0;
     case WM_COMMAND:
       RunCommand(window, uint16_t(wparam & 0xFFFF));
@@ -80,8 +87,7 @@ PlatformWindow* StartPlinkat(const char* instance_name) {
   PrepareScreen(window);  // its update shows the picture before the sound starts
   // The engine's calls up into the shell and the display.
   JoinEngineToSoundDevice();
-  engine_hooks.PlayNextSong = &PlayNextSong;
-  engine_hooks.StepScanStrip = &StepScanStrip;
+  JoinEngineToProgram({.StepScanStrip = &StepScanStrip, .PlayNextSong = &PlayNextSong});
   OpenSoundDevice(window);
   if (edition.has_keep_alive_sample) {
     LoadSlotSample("DUMMY", 0);
@@ -89,6 +95,7 @@ PlatformWindow* StartPlinkat(const char* instance_name) {
   }
   CreateTitleFont(16);
   main_window = window;
+  SetDisplayWindow(window);
   return window;
 }
 
@@ -98,8 +105,8 @@ void StopPlinkat(PlatformWindow* window) {
   CloseSoundDevice();
   DeleteTitleFont();
   main_window = nullptr;
-  engine_hooks.PlayNextSong = [] {};
-  engine_hooks.StepScanStrip = [] {};
+  SetDisplayWindow(nullptr);
+  JoinEngineToProgram({});
   PlatformMenu* menu = GetWindowMenu(window);
   SetWindowMenu(window, nullptr);
   DestroyMenu(menu);

@@ -11,15 +11,22 @@
 // on a small screen x or y is negative). Any thread.
 WindowPlacement MainWindowPlacement(FrameMetrics frame);
 
+// The program's main window: null until the end of start-up and after
+// shutdown. Written by the window thread, read by ticks (the next song's menu
+// marks). Any thread.
+PlatformWindow* MainWindow();
+
 // The window procedure: menus on creation, the quit message on destruction,
-// the surface on paint, the active flag, commands; the rest to DefWindowProc.
+// the surface on paint, the strip running while the program is the active
+// application, commands; the rest to DefWindowProc.
 // Window thread (the paint message also from whoever updates the window).
 intptr_t MainWindowProc(PlatformWindow* window, uint32_t message, uintptr_t wparam, intptr_t lparam);
 
 // Start-up, in order: the single-instance guard "Plinkat", the window with
 // its title, menu bar and song menus, the picture on the surface and in the
 // window, the sound device (which starts the engine) and the keep-alive
-// sample, the title font, and main_window. Null when another copy holds the
+// sample, the title font, and the main window, which the display then draws
+// into (display/display_target.h). Null when another copy holds the
 // guard: the program then ends at once with code 0. `instance_name` is the
 // guard's name ("Plinkat"; tests give their own). Window thread; the edition
 // and its resources are selected before.

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "platform/window/menu.h"
 #include "platform/window/window.h"
+#include "shell/main_window.h"
 #include "shell/command_ids.h"
 
 std::atomic<int32_t> current_song_index{0};
@@ -17,7 +18,7 @@ namespace {
 constexpr int32_t kFirstMenuRows = 18;
 
 PlatformMenu* MainMenu() {
-  PlatformWindow* w = main_window.load();
+  PlatformWindow* w = MainWindow();
   return w ? GetWindowMenu(w) : nullptr;
 }
 

@@ -9,8 +9,6 @@
 
 #include "platform/time/clock_link.h"
 
-std::atomic<PlatformWindow*> main_window{nullptr};
-std::atomic<int32_t> app_active{0};
 
 struct PlatformWindow {
   std::unique_ptr<Surface> client;

@@ -3,7 +3,7 @@
 // its pending repaint, and the view that presents it. Offers: copies and
 // fills into the client area, each telling the view which rectangle changed
 // and from which output frame it applies; repaint requests handled by the
-// window's paint handler; the shell's `main_window` and `app_active`.
+// window's paint handler.
 // Limits: the client area has a fixed size; no child windows.
 //
 // A view (headless in tests and tools, the desktop window in the program)
@@ -23,13 +23,6 @@ struct PlatformMenu;
 // The client area of the main window, in px.
 constexpr int32_t kClientWidth = 320;
 constexpr int32_t kClientHeight = 240;
-
-// The main window: null until the end of start-up; written by the window
-// thread, read by the timer thread (atomic).
-extern std::atomic<PlatformWindow*> main_window;
-// Nonzero while this program is the active application; written by the
-// window thread, read by the timer thread at every strip step (atomic).
-extern std::atomic<int32_t> app_active;
 
 // A window whose client area is width x height px of the grey background.
 PlatformWindow* CreatePlatformWindow(int32_t client_width, int32_t client_height);

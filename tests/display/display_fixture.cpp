@@ -1,5 +1,6 @@
 #include "tests/display/display_fixture.h"
 
+#include "display/display_target.h"
 #include "display/scan_strip.h"
 #include "display/screen_surface.h"
 #include "display/title_card.h"
@@ -15,8 +16,8 @@ void DisplayFixture::StartDisplay(const char* edition) {
   SetWindowPaintHandler(window_, &PaintScreen);
   PrepareScreen(window_);
   CreateTitleFont(16);
-  main_window.store(window_);
-  app_active.store(1);
+  SetDisplayWindow(window_);
+  SetStripRunning(true);
   strip_x.store(-16);
 }
 
@@ -24,8 +25,8 @@ void DisplayFixture::SetUp() { StartDisplay(kNewestEditionName); }
 
 void DisplayFixture::TearDown() {
   StopHeadlessView();  // a test that failed half-way may have left it running
-  main_window.store(nullptr);
-  app_active.store(0);
+  SetDisplayWindow(nullptr);
+  SetStripRunning(false);
   DeleteTitleFont();
   DestroyPlatformWindow(window_);
 }

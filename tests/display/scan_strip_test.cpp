@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "display/scan_strip.h"
+#include "display/display_target.h"
 #include "display/screen_surface.h"
 #include "display/title_card.h"
 #include "platform/time/clock_link.h"
@@ -58,11 +59,11 @@ TEST_F(ScanStrip, StandsStillWhileAnotherProgramIsActive) {
   StepScanStrip();
   const std::vector<Colour> before = Window();
   const int32_t x = strip_x.load();
-  app_active.store(0);
+  SetStripRunning(false);
   for (int i = 0; i < 5; ++i) StepScanStrip();
   EXPECT_EQ(strip_x.load(), x);
   EXPECT_EQ(Window(), before);
-  app_active.store(1);
+  SetStripRunning(true);
   StepScanStrip();
   EXPECT_EQ(strip_x.load(), x + 8);
 }
@@ -89,7 +90,7 @@ TEST_F(ScanStrip, EachChangeCarriesTheOutputFrameOfItsTick) {
 }
 
 TEST_F(ScanStrip, DoesNothingBeforeTheMainWindowExists) {
-  main_window.store(nullptr);
+  SetDisplayWindow(nullptr);
   StepScanStrip();
   EXPECT_EQ(strip_x.load(), -16);
 }

@@ -31,7 +31,7 @@ TEST(ClockRaceTest, AStartThatFinishesAfterItsSuccessorLeavesNoClockRunningAfter
   EngineLoadSong("a");
   EngineSetBar(0);
   const EngineHooks saved = engine_hooks;
-  engine_hooks.StepScanStrip = &CountTick;
+  ObserveEngineTicks(&CountTick);
 
   starting_successor = false;
   clock_start_seam = &StartSuccessorNow;
@@ -47,6 +47,7 @@ TEST(ClockRaceTest, AStartThatFinishesAfterItsSuccessorLeavesNoClockRunningAfter
   sound.Render(44100);
   EXPECT_EQ(ticks, 0) << "a clock went on ticking after the stop";
   engine_hooks = saved;
+  ObserveEngineTicks(nullptr);
 }
 
 }  // namespace

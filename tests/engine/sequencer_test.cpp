@@ -11,8 +11,10 @@
 #include "tests/support/song_builder.h"
 #include "tests/support/test_resources.h"
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 namespace {
 
@@ -251,6 +253,33 @@ TEST_F(SequencerTest, NextSongLoadedInsideTheTickPlaysItsStepZeroInThatTick) {
   EXPECT_EQ(sequencer.loop_count, 0);
   EXPECT_EQ(sequencer.track_cursor[5], nullptr) << "step 0 of the new song was played in the same tick";
   EXPECT_EQ(sequencer.steps_left[5], 1);
+}
+
+// The calls a tick had made when the observer ran.
+std::vector<std::string> calls_before_observer;
+HookRecorder* observed_recorder = nullptr;
+
+TEST_F(SequencerTest, TheTickObserverRunsRightAfterTheStripStepBeforeAnyNote) {
+  Load(SongBuilder().Loop(0, 16).Note(0, 0, 40, 4));
+  observed_recorder = &hooks;
+  ObserveEngineTicks([] { calls_before_observer = observed_recorder->Take(); });
+  song.Tick();
+  ObserveEngineTicks(nullptr);
+  EXPECT_THAT(calls_before_observer, ElementsAre("StepScanStrip"));
+  EXPECT_THAT(hooks.Take("PlayMelodyNote 40"), ElementsAre("PlayMelodyNote 40 -1 0 1000"));
+  song.Tick();
+  EXPECT_THAT(calls_before_observer, ElementsAre("StepScanStrip")) << "not called once it is taken away";
+}
+
+TEST_F(SequencerTest, WithNoProgramJoinedTheStripAndTheFadesEndAskNobody) {
+  Load(SongBuilder().Loop(0, 2).Note(0, 0, 30, 0));
+  JoinEngineToProgram({});
+  for (int i = 0; i < 2 + 64 + 4; ++i) song.Tick();
+  EXPECT_EQ(sequencer.master_volume, 0);
+  const std::vector<std::string> calls = hooks.Take();
+  EXPECT_THAT(calls, Not(Contains("StepScanStrip")));
+  EXPECT_THAT(calls, Not(Contains("PlayNextSong")));
+  EXPECT_THAT(calls, Contains("PlayMelodyNote 30 -1 0 1000")) << "the song goes on, silent";
 }
 
 }  // namespace

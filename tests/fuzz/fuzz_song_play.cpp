@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   from_file = (selector & 0x80) != 0;
   if (from_file) song_path = WriteRigFile(bytes);
 
-  engine_hooks.StepScanStrip = [] { ++ticks; };
-  engine_hooks.PlayNextSong = &NextSong;
+  ObserveEngineTicks([] { ++ticks; });
+  JoinEngineToProgram({.PlayNextSong = &NextSong});
   const RigResource song[] = {{"FUZZ", "ZVO", bytes}};
   if (!OpenRig(RigEdition(selector & 0x7f), song)) std::abort();   // the made-up resources always start it
 

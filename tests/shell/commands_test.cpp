@@ -3,13 +3,17 @@
 // the volume control; ids outside the table; closing and quitting.
 #include <gmock/gmock.h>
 
+#include "display/display_target.h"
+#include "display/scan_strip.h"
 #include "editions/edition_profile.h"
 #include "engine/engine.h"
 #include "engine/sequencer.h"
 #include "platform/system/launch.h"
 #include "platform/window/message_loop.h"
 #include "platform/system/text.h"
+#include "shell/command_ids.h"
 #include "shell/commands.h"
+#include "shell/main_window.h"
 #include "shell/song_menus.h"
 #include "sound/sound_output.h"
 #include "tests/shell/shell_fixture.h"
@@ -174,6 +178,28 @@ TEST_F(CommandsTest, StartUpShowsTheWindowAndItsPictureBeforeTheSoundOpens) {
   EXPECT_FALSE(presenter_log.sound_open_at_paint);
   EXPECT_NE(CurrentSoundDevice(), nullptr);
   EXPECT_NE(presenter_log.centre_at_paint, kWindowGrey) << "the picture was on the window when it was presented";
+}
+
+TEST_F(CommandsTest, TheMainWindowAndTheActiveStateReachTheDisplayAndLeaveWithTheProgram) {
+  Start("2004-12-14");
+  EXPECT_EQ(MainWindow(), window);
+  EXPECT_EQ(DisplayWindow(), window);
+  Command(IDM_PLAY);
+  struct Case {
+    uintptr_t active;
+    bool strip_moves;
+  };
+  for (const Case c : {Case{0, false}, Case{1, true}}) {
+    SendWindowMessage(window, WM_ACTIVATEAPP, c.active, 0);
+    EXPECT_EQ(StripRunning(), c.strip_moves);
+    const int32_t before = strip_x.load();
+    Play(500);
+    EXPECT_EQ(strip_x.load() != before, c.strip_moves) << "active " << c.active;
+  }
+  StopPlinkat(window);
+  window = nullptr;
+  EXPECT_EQ(MainWindow(), nullptr);
+  EXPECT_EQ(DisplayWindow(), nullptr);
 }
 
 }  // namespace

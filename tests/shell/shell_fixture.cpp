@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "display/display_target.h"
 #include "editions/edition_profile.h"
 #include "editions/edition_resources.h"
 #include "engine/engine.h"
@@ -51,7 +52,7 @@ void ShellFixture::Start(const char* edition) {
   ResetQuitRequest();
   EngineSetRepeatOne(0);
   current_song_index = 0;
-  app_active = 1;
+  SetStripRunning(true);
   window = StartPlinkat(("plinkat-test-" + std::to_string(getpid())).c_str());
   ASSERT_NE(window, nullptr);
 }

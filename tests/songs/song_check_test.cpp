@@ -158,12 +158,13 @@ class SongCheck : public ::testing::TestWithParam<const EditionProfile*> {
     UseResourceTable(table_);
     UseAudioOutput(AudioOutputKind::pulled);
     UseVirtualClock(true);
-    engine_hooks.PlayNextSong = &EndOfFade;
+    JoinEngineToProgram({.PlayNextSong = &EndOfFade});
   }
   void TearDown() override {
     CloseSoundDevice();
     ResetEngine();
     engine_hooks = saved_hooks_;
+    JoinEngineToProgram({});
     UseVirtualClock(false);
     UseAudioOutput(AudioOutputKind::device);
     SelectEdition(*FindEditionProfile(kNewestEditionName));

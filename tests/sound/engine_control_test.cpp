@@ -29,6 +29,7 @@ class EngineControlTest : public ::testing::Test {
   void TearDown() override {
     EngineStop();
     engine_hooks = saved_hooks_;
+    JoinEngineToProgram({});
     EngineSetRepeatOne(0);
   }
   void Open() { ASSERT_EQ(OpenSoundDevice(nullptr), 1); }
@@ -175,7 +176,7 @@ TEST_F(EngineControlTest, NoteOnsetsFallOnTheStepGridAndTheFadeEndsInTheNextSong
   EngineLoadSong("a");
   EngineSetBar(0);
   next_song_requests = 0;
-  engine_hooks.PlayNextSong = &RecordNextSong;
+  JoinEngineToProgram({.PlayNextSong = &RecordNextSong});
   const uint64_t start = RenderedAudioFrames();
   EnginePlay();
   // Tick k (processing step k) comes k + 1 steps after the start.

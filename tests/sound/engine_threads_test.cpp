@@ -48,8 +48,8 @@ TEST(EngineThreadsTest, WindowCommandsAndHandoversFromInsideTicksNeitherRaceNorD
   sound.resources.Add("a", "ZVO", SongBuilder().Step(2).Loop(0, 2).Note(0, 0, 40, 1, 200).Note(8, 1, 27, 0, 200).Bytes());
   sound.resources.Add("b", "ZVO", SongBuilder().Step(3).Loop(0, 2).Note(1, 0, 52, 0, 100).Bytes());
   const EngineHooks saved = engine_hooks;
-  engine_hooks.PlayNextSong = &NextSongOnTimerThread;
-  engine_hooks.StepScanStrip = &CountTick;
+  JoinEngineToProgram({.PlayNextSong = &NextSongOnTimerThread});
+  ObserveEngineTicks(&CountTick);
   handovers = 0;
 
   PlayFrom("a");
@@ -68,6 +68,8 @@ TEST(EngineThreadsTest, WindowCommandsAndHandoversFromInsideTicksNeitherRaceNorD
   EXPECT_EQ(ticks.load(), ticks_at_stop) << "no tick after the stop";
   EXPECT_GT(ticks_at_stop, 40);
   engine_hooks = saved;
+  JoinEngineToProgram({});
+  ObserveEngineTicks(nullptr);
 }
 
 }  // namespace

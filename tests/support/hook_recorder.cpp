@@ -43,15 +43,16 @@ HookRecorder::HookRecorder() : saved_(engine_hooks) {
   engine_hooks.PlayDrum = [](uint8_t k, int m, int8_t d) { Record(Line("PlayDrum", int(k), m, int(d))); };
   engine_hooks.SetDrumPan = [](uint8_t p, int8_t d) { Record(Line("SetDrumPan", int(p), int(d))); };
   engine_hooks.SetDrumVolume = [](int v, int8_t d) { Record(Line("SetDrumVolume", v, int(d))); };
-  engine_hooks.StepScanStrip = [] { Record("StepScanStrip"); };
-  engine_hooks.PlayNextSong = [] {
-    Record("PlayNextSong");
-    if (active->on_next_song) active->on_next_song();
-  };
+  JoinEngineToProgram({.StepScanStrip = [] { Record("StepScanStrip"); },
+                       .PlayNextSong = [] {
+                         Record("PlayNextSong");
+                         if (active->on_next_song) active->on_next_song();
+                       }});
 }
 
 HookRecorder::~HookRecorder() {
   engine_hooks = saved_;
+  JoinEngineToProgram({});
   active = nullptr;
   calls.clear();
 }

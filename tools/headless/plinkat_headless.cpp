@@ -64,10 +64,7 @@ void RecordBox(const char* text, const char* caption) {
 
 uint64_t ticks_seen = 0;   // every tick steps the strip
 
-void CountedStripStep() {
-  ++ticks_seen;
-  StepScanStrip();
-}
+void CountTick() { ++ticks_seen; }
 
 void PrintMenu(const std::vector<MenuItemView>& items, const std::string& indent) {
   for (const MenuItemView& v : items) {
@@ -168,7 +165,7 @@ std::string ShownLine(const std::string& line, bool too_long) {
 }
 
 int Run(PlatformWindow* window) {
-  engine_hooks.StepScanStrip = &CountedStripStep;
+  ObserveEngineTicks(&CountTick);
   // A desktop activates the window as it shows it.
   SendWindowMessage(window, WM_ACTIVATEAPP, 1, 0);
   PrintState(window);

@@ -18,6 +18,7 @@
 
 #include "display/scan_strip.h"
 #include "display/screen_surface.h"
+#include "display/display_target.h"
 #include "display/title_card.h"
 #include "editions/edition_profile.h"
 #include "engine/engine_hooks.h"
@@ -133,8 +134,8 @@ PlatformWindow* ShowWindow(const ZvoOptions& options) {
   StartHeadlessView(window);
   PrepareScreen(window);
   CreateTitleFont(16);
-  main_window.store(window);
-  app_active.store(1);
+  SetDisplayWindow(window);
+  SetStripRunning(true);
   DrawTitleCard(SongTitle(options).c_str());
   return window;
 }
@@ -170,14 +171,14 @@ int RunFrames(std::span<char* const> args) {
   if (!MakeOutputDirectory(run.dir)) return 1;
   UseAudioOutput(AudioOutputKind::pulled);
   UseVirtualClock(true);
-  engine_hooks.StepScanStrip = &StepAndPicture;
+  JoinEngineToProgram({.StepScanStrip = &StepAndPicture});
   if (!StartZvoSong(options)) return 1;
   PlatformWindow* window = ShowWindow(options);
   if (run.chosen.count(0)) SavePicture(0, 0);
   RenderUntilLastStep();
   CloseSoundDevice();
   StopHeadlessView();
-  main_window.store(nullptr);
+  SetDisplayWindow(nullptr);
   DeleteTitleFont();
   DestroyPlatformWindow(window);
   // After a failed write the run stopped on purpose; the song did not.

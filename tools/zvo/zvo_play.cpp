@@ -171,7 +171,7 @@ int RunPlay(std::span<char* const> args) {
   UseVirtualClock(false);
   UseAudioOutput(AudioOutputKind::device);
   InstallSystemAudio();
-  engine_hooks.PlayNextSong = &EndOfFade;
+  JoinEngineToProgram({.PlayNextSong = &EndOfFade});
   InstallNoteGate();
   // Any of the signals that end a session ends the play as Ctrl-C does: the
   // device closes, the terminal is given back.

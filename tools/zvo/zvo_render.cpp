@@ -82,8 +82,8 @@ void PrepareRenderLength(const SongHeader& head, const RenderLength& length) {
   fade_after_ticks = later_fade ? StepsOfPasses(head, length.passes) : -1;
   ticks_done = 0;
   fade_ended = false;
-  engine_hooks.PlayNextSong = &EndOfFade;
-  engine_hooks.StepScanStrip = &CountTick;
+  JoinEngineToProgram({.PlayNextSong = &EndOfFade});
+  ObserveEngineTicks(&CountTick);
   InstallNoteGate();
 }
 

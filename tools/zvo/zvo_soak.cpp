@@ -97,7 +97,7 @@ struct Recording {
 
 uint64_t SoloHash(int row, uint64_t frames, uint32_t align, uint32_t ring_frames) {
   OpenSoundDevice(nullptr);
-  engine_hooks.PlayNextSong = [] { EngineStop(); };
+  JoinEngineToProgram({.PlayNextSong = [] { EngineStop(); }});
   EngineLoadSong(soak.catalogue->rows[row].resource_name);
   EngineSetBar(0);
   EnginePlay();
@@ -150,7 +150,7 @@ EditionResult SoakEdition(const std::string& edition, int passes, bool compare, 
     std::fprintf(stderr, "zvo: %s: the sound device did not start\n", edition.c_str());
     return {0, 1};
   }
-  engine_hooks.PlayNextSong = &NextSong;
+  JoinEngineToProgram({.PlayNextSong = &NextSong});
   PcmFormat f{};
   GetAudioOutputFormat(&f);
   Recording rec;

@@ -55,7 +55,7 @@ int RunTrace(std::span<char* const> args) {
   // The clock is virtual and never rendered: this loop is the clock.
   UseAudioOutput(AudioOutputKind::pulled);
   UseVirtualClock(true);
-  engine_hooks.PlayNextSong = &PrintNextSong;
+  JoinEngineToProgram({.PlayNextSong = &PrintNextSong});
   if (!StartZvoSong(options)) return 1;
   ListenToSoundBuffers(&PrintOperation, nullptr);
   for (long tick = 0; tick < max_ticks && !next_song_requested; ++tick) {
