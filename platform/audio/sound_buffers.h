@@ -19,7 +19,7 @@
 // the render lock only to read the output's format or position, or, when
 // nobody pulls and 8,192 operations are queued, to apply them all. The
 // rendering thread takes the render lock once a pass and the device lock a
-// few times per 256-frame block, so in a program that keeps pulling it waits
+// few times per 1,024-frame block, so in a program that keeps pulling it waits
 // for at most one queue push, unless the scheduler preempts a caller that
 // holds the lock: then it waits for that caller's next time slice. Measured
 // with bench_audio_wait on the 2-core machine (docs/audio.md): the longest

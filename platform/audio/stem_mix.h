@@ -29,7 +29,7 @@ int SetSoundBufferStem(SoundBuffer* buffer, int32_t stem);
 int UseStemMixing(SoundDevice* device, bool on, uint32_t max_frames = 0);
 
 // Stems left out of the mix while stem mixing is on: bit s for stem s. Any
-// thread; applies from the next 256-frame block.
+// thread; applies from the next 1,024-frame block.
 void SetMutedStems(SoundDevice* device, uint32_t mask);
 
 // Stem s of the last RenderAudio call, in the output format (frames ×
