@@ -140,6 +140,16 @@ void EngineEnd() {
   }
 }
 
+void JoinEngineToProgram(const EngineProgram& program) {
+  Guard lock(EngineLock());
+  JoinProgramLocked(program);
+}
+
+void ObserveEngineTicks(void (*observer)()) {
+  Guard lock(EngineLock());
+  ObserveTicksLocked(observer);
+}
+
 void EngineSetRepeatOne(int32_t on) { sequencer.repeat_one = on ? 1 : 0; }
 
 int32_t EngineRepeatOne() { return sequencer.repeat_one.load(); }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "engine/engine_hooks.h"
 #include "platform/audio/sound_buffers.h"
 
 // The device given to EngineStart; null makes every engine operation a no-op.
@@ -23,6 +24,14 @@ extern std::atomic<SoundDevice*> engine_device;
 // Held by every tick and every engine operation that touches the song, the
 // sequencer or the voices. Never held while waiting for the clock to stop.
 std::recursive_mutex& EngineLock();
+
+// Joins the program to the engine, in one call: the shell at start-up, a tool
+// that plays songs; JoinEngineToProgram({}) leaves it. Takes the engine lock,
+// so no tick still calls the old one when it returns. Any thread but a tick's.
+void JoinEngineToProgram(const EngineProgram& program);
+// A tool's own look at the ticks: `observer` runs once a tick, right after the
+// strip's step, on the thread that ticks; null: none. As JoinEngineToProgram.
+void ObserveEngineTicks(void (*observer)());
 
 // Loads the waveform table and readies an empty song; 1 started. Without a
 // device, or when the waveform table is missing, 0 and the engine stays inert.

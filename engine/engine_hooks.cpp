@@ -1,9 +1,5 @@
 #include "engine/engine_hooks.h"
 
-#include <mutex>
-
-#include "engine/engine.h"
-
 #include "sound/drum_voice.h"
 #include "sound/melody_voice.h"
 #include "sound/voice_device.h"
@@ -48,30 +44,3 @@ EngineHooks VoiceEngineHooks() {
 }
 
 EngineHooks engine_hooks = VoiceEngineHooks();
-
-namespace {
-
-// Guarded by the engine lock: the tick reads them under it.
-EngineProgram joined_program;
-void (*tick_observer)() = nullptr;
-
-}  // namespace
-
-void JoinEngineToProgram(const EngineProgram& program) {
-  std::lock_guard<std::recursive_mutex> lock(EngineLock());
-  joined_program = program;
-}
-
-void ObserveEngineTicks(void (*observer)()) {
-  std::lock_guard<std::recursive_mutex> lock(EngineLock());
-  tick_observer = observer;
-}
-
-void StepProgramStrip() {
-  if (joined_program.StepScanStrip) joined_program.StepScanStrip();
-  if (tick_observer) tick_observer();
-}
-
-void AskProgramForNextSong() {
-  if (joined_program.PlayNextSong) joined_program.PlayNextSong();
-}

@@ -1,8 +1,7 @@
 #pragma once
 // Where the song engine reaches out: the melody and drum voices of the sound
 // layer below it (`engine_hooks`), and the program above it: the scanning
-// strip and the shell's next-song routine (`JoinEngineToProgram`), and a
-// tool's tick observer. The engine calls none of them directly. Each member
+// strip and the shell's next-song routine (`EngineProgram`). The engine calls none of them directly. Each member
 // carries the name and arguments of the operation it stands for; fill them
 // by name (designated initialisers), never by position.
 // The voices default to the real ones; tests install recorders, zvo a gate
@@ -52,15 +51,4 @@ struct EngineProgram {
   // The next catalogue song, requested at the end of a fade.
   void (*PlayNextSong)() = nullptr;
 };
-// Joins the program to the engine, in one call: the shell at start-up, a tool
-// that plays songs; JoinEngineToProgram({}) leaves it. Takes the engine lock,
-// so it may change hands while a clock runs. Any thread but a tick's.
-void JoinEngineToProgram(const EngineProgram& program);
-// A tool's own look at the ticks: `observer` runs once a tick, right after the
-// strip's step, on the thread that ticks; null: none. As JoinEngineToProgram.
-void ObserveEngineTicks(void (*observer)());
-
-// The tick's side (engine/sequencer.cpp), engine lock held: the strip's step
-// and then the observer; the request for the next song.
-void StepProgramStrip();
-void AskProgramForNextSong();
+// The program joins with JoinEngineToProgram (engine/engine.h).

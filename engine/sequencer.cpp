@@ -10,6 +10,18 @@
 SequencerState sequencer;
 Song song;
 
+namespace {
+
+// Guarded by the engine lock, as the tick that calls them.
+EngineProgram joined_program;
+void (*tick_observer)() = nullptr;
+
+}  // namespace
+
+void JoinProgramLocked(const EngineProgram& program) { joined_program = program; }
+
+void ObserveTicksLocked(void (*observer)()) { tick_observer = observer; }
+
 void ResetEngineState() {
   SequencerState& s = sequencer;
   s.play_position = 0;
@@ -74,11 +86,12 @@ void Song::Tick() {
     sequencer.master_volume -= 2;
     if (sequencer.master_volume < 0) {
       sequencer.master_volume = 0;
-      AskProgramForNextSong();
+      if (joined_program.PlayNextSong) joined_program.PlayNextSong();
     }
   }
   // 2. The strip moves on every tick.
-  StepProgramStrip();
+  if (joined_program.StepScanStrip) joined_program.StepScanStrip();
+  if (tick_observer) tick_observer();
   // 3, 4. One event per track at most, only on its exact step.
   for (int8_t i = 0; i < kMelodyTrackCount; ++i) TickMelodyTrack(*this, i);
   for (int i = kMelodyTrackCount; i < kTrackCount; ++i) TickDrumTrack(*this, i);

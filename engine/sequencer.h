@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/engine_hooks.h"
 #include "engine/song.h"
 
 struct SequencerState {
@@ -25,6 +26,12 @@ struct SequencerState {
 extern SequencerState sequencer;
 // The one song.
 extern Song song;
+
+// The program the tick calls (the strip's step, the next song) and the
+// tool's tick observer; engine lock held (JoinEngineToProgram,
+// ObserveEngineTicks). ResetEngineState leaves them.
+void JoinProgramLocked(const EngineProgram& program);
+void ObserveTicksLocked(void (*observer)());
 
 // Puts the sequencer back to its program-start values (tests and tools);
 // repeat_one, the user's choice, stays.

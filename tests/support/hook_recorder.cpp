@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/engine.h"
+
 namespace {
 
 HookRecorder* active = nullptr;

@@ -21,6 +21,7 @@
 #include "display/display_target.h"
 #include "display/title_card.h"
 #include "editions/edition_profile.h"
+#include "engine/engine.h"
 #include "engine/engine_hooks.h"
 #include "platform/audio/audio_output.h"
 #include "platform/time/clock_link.h"
