@@ -4,16 +4,21 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QThread>
+#include <QtGlobal>
 #include <QSocketNotifier>
 #include <fontconfig/fontconfig.h>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 #include "platform/window/desktop.h"
@@ -131,6 +136,43 @@ void PresentPainted(PlatformWindow* window) {
 
 const WindowPresenter kQtPresenter{.show = &ShowView, .painted = &PresentPainted};
 
+// Qt ends the process on two faults of the display: it cannot be opened
+// (a fatal message while the application starts, then abort), or its
+// connection breaks (a warning, then exit(1), which would run our exit
+// handlers and destroy Qt's objects after Qt has torn itself down). Both
+// become one line of ours and status 1 at once, with nothing run after.
+// What Qt says while it starts waits here until it is known to have started.
+QtMessageHandler qt_default_handler = nullptr;
+std::atomic<bool> app_starting{false};
+std::mutex held_lock;  // guards held_text
+std::vector<std::pair<QtMsgType, QString>> held_text;
+
+[[noreturn]] void EndForTheDisplay(const char* what) {
+  const char* display = std::getenv("DISPLAY");
+  std::fprintf(stderr, "plinkat: %s (DISPLAY=%s)\n", what, display ? display : "");
+  std::fflush(stderr);
+  _exit(1);
+}
+
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains(QLatin1String("connection broke"))) EndForTheDisplay("the display went away");
+  if (app_starting.load()) {
+    if (type == QtFatalMsg) EndForTheDisplay("no display could be opened");
+    std::lock_guard<std::mutex> lock(held_lock);
+    held_text.emplace_back(type, message);
+    return;
+  }
+  qt_default_handler(type, context, message);
+}
+
+// Qt has started: what it said meanwhile is said now, as it would have been.
+void SayHeldMessages() {
+  app_starting = false;
+  std::lock_guard<std::mutex> lock(held_lock);
+  for (const auto& [type, text] : held_text) qt_default_handler(type, QMessageLogContext(), text);
+  held_text.clear();
+}
+
 bool HaveDisplay() {
   for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
     if (const char* value = std::getenv(name); value && *value) return true;
@@ -152,7 +194,10 @@ int OpenDesktop(int* argc, char** argv) {
   // Whole device pixels only, so the 320 x 240 picture scales without blur.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
   app_argc = *argc;
+  qt_default_handler = qInstallMessageHandler(&OnQtMessage);
+  app_starting = true;
   app = std::make_unique<QApplication>(app_argc, argv);
+  SayHeldMessages();
   *argc = app_argc;
   QApplication::setQuitOnLastWindowClosed(false);  // only the quit request ends the loop
   if (QScreen* screen = QGuiApplication::primaryScreen())
