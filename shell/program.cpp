@@ -10,6 +10,7 @@
 #include "platform/system/process_memory.h"
 #include "platform/system/text.h"
 #include "shell/main_window.h"
+#include "shell/program_options.h"
 
 namespace {
 
@@ -29,10 +30,11 @@ int PrintVersion(const EditionProfile& profile, const ResourceTable& resources) 
   return 0;
 }
 
-bool AskedForVersion(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--version") == 0) return true;
-  return false;
+// The name the program was started by, for its usage.
+std::string ProgramName(int argc, char** argv, const char* edition_name) {
+  if (argc < 1 || !argv[0] || !*argv[0]) return std::string("plinkat-") + edition_name;
+  const char* slash = std::strrchr(argv[0], '/');
+  return slash ? slash + 1 : argv[0];
 }
 
 }  // namespace
@@ -43,7 +45,21 @@ int PlinkatMain(const char* edition_name, ResourceTable resources, int argc, cha
   if (!profile) return 1;
   SelectEdition(*profile);
   UseResourceTable(resources);
-  if (AskedForVersion(argc, argv)) return PrintVersion(*profile, resources);
+  const ProgramOptions options = ReadProgramOptions(argc, argv);
+  switch (options.action) {
+    case ProgramAction::help:
+      std::fputs(ProgramUsage(ProgramName(argc, argv, edition_name).c_str()).c_str(), stdout);
+      return 0;
+    case ProgramAction::version:
+      return PrintVersion(*profile, resources);
+    case ProgramAction::mistake: {
+      const std::string name = ProgramName(argc, argv, edition_name);
+      std::fprintf(stderr, "%s: %s\n%s", name.c_str(), options.mistake.c_str(), ProgramUsage(name.c_str()).c_str());
+      return 2;
+    }
+    case ProgramAction::run:
+      break;
+  }
   if (!OpenDesktop(&argc, argv)) return 1;
   InstallSystemAudio();
   PlatformWindow* window = StartPlinkat();
