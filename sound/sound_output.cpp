@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "editions/edition_profile.h"
+#include "platform/audio/audio_output.h"
 #include "platform/system/resources.h"
 #include "sound/sample_resource.h"
 #include "sound/voices.h"
@@ -37,6 +38,9 @@ int FillSlot(std::span<const uint8_t> bytes, int slot) {
 
 int OpenSoundDevice(PlatformWindow* window) {
   const EditionProfile& edition = CurrentEdition();
+  // The device opens once, in the edition's format (setting it again on the
+  // primary buffer below then changes nothing).
+  (void)UseAudioOutputFormat(edition.output_format_44k ? OutputFormat : DefaultOutputFormat());
   device = CreateSoundDevice();
   if (!device) {
     StartEngine(nullptr);

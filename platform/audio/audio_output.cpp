@@ -35,6 +35,7 @@ AudioOutputKind output_kind = AudioOutputKind::device;
 std::string wav_path;
 const AudioDeviceBackend* backend = nullptr;
 PcmFormat last_format = DefaultOutputFormat();
+PcmFormat first_format = DefaultOutputFormat();  // of the next device
 
 // Guarded by RenderLock; the last one renders.
 std::vector<std::unique_ptr<Output>>& outputs = *new std::vector<std::unique_ptr<Output>>;
@@ -272,14 +273,18 @@ uint32_t LiveBlockFrames(uint32_t samples_per_sec) { return clock_link::LiveBloc
 
 SoundDevice* CreateSoundDevice() {
   auto o = std::make_unique<Output>();
+  PcmFormat format;
   {
     std::lock_guard<std::mutex> lock(settings_lock);
     o->kind = output_kind;
     o->wav_path = wav_path;
-    last_format = DefaultOutputFormat();
+    format = first_format;
+    first_format = DefaultOutputFormat();
+    last_format = format;
   }
   if (o->kind == AudioOutputKind::none) return nullptr;
   o->device = mixer::NewDevice();
+  o->device->format = format;
   if (o->kind == AudioOutputKind::wav_file && !OpenWav(o->wav, o->wav_path, o->device->format)) {
     mixer::FreeDevice(o->device);
     return nullptr;
@@ -322,13 +327,45 @@ void ReleaseSoundDevice(SoundDevice* d) {
   mixer::FreeDevice(d);
 }
 
+namespace {
+
+// A format the outputs take: one the mixer takes, at 4,000 Hz or more, its
+// bytes per second made to agree with its rate and block.
+bool OutputFormatFor(const PcmFormat& format, PcmFormat* out) {
+  PcmFormat f = format;
+  f.avg_bytes_per_sec = f.samples_per_sec * f.block_align;
+  if (!mixer::IsValidFormat(f) || f.samples_per_sec < 4000) return false;
+  *out = f;
+  return true;
+}
+
+bool SameFormat(const PcmFormat& a, const PcmFormat& b) {
+  return a.format_tag == b.format_tag && a.channels == b.channels && a.samples_per_sec == b.samples_per_sec &&
+         a.avg_bytes_per_sec == b.avg_bytes_per_sec && a.block_align == b.block_align &&
+         a.bits_per_sample == b.bits_per_sample && a.extra_size == b.extra_size;
+}
+
+}  // namespace
+
+int UseAudioOutputFormat(const PcmFormat& format) {
+  PcmFormat f;
+  if (!OutputFormatFor(format, &f)) return 0;
+  std::lock_guard<std::mutex> lock(settings_lock);
+  first_format = f;
+  return 1;
+}
+
 int SetSoundBufferFormat(SoundBuffer* buffer, const PcmFormat& format) {
   if (buffer == nullptr) return 0;
   if (!buffer->primary) return 1;  // accepted; a secondary buffer keeps its format
-  PcmFormat f = format;
-  f.avg_bytes_per_sec = f.samples_per_sec * f.block_align;
-  if (!mixer::IsValidFormat(f) || f.samples_per_sec < 4000) return 0;
+  PcmFormat f;
+  if (!OutputFormatFor(format, &f)) return 0;
   SoundDevice* d = buffer->device;
+  {
+    // The format it already has: nothing to change, and a live device stays open.
+    std::lock_guard<std::mutex> lock(d->lock);
+    if (SameFormat(d->format, f)) return 1;
+  }
   Output* o;
   {
     auto render = LockRenderUnlessHeld();

@@ -15,7 +15,7 @@
 //
 // Every output renders through the one function RenderAudio. Limits: one
 // device renders at a time (the most recently created one); the output
-// format is the primary buffer's (22,050 Hz, 8-bit, stereo until changed).
+// format is the primary buffer's (UseAudioOutputFormat's until changed).
 #include <cstdint>
 
 #include "platform/audio/sound_buffers.h"
@@ -40,6 +40,12 @@ uint32_t RenderAudio(void* out, uint32_t frames);
 // released one's when no device is current; 0 while every byte reached the
 // file, and for other outputs. Any thread.
 int WavOutputError();
+
+// The output format the next device starts in, so a program that knows its
+// format opens the audio device once, in it; the devices after it start in
+// the default output format again. 1 set, 0 refused (a format the mixer
+// cannot output). Any thread, before CreateSoundDevice.
+int UseAudioOutputFormat(const PcmFormat& format);
 
 // The current device's output format; 1 and *format filled, 0 when no device. Any thread.
 int GetAudioOutputFormat(PcmFormat* format);

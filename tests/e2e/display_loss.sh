@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The display goes away under the program: the X server is killed while it
 # stands stopped, and while it plays a song; and a display with no server
-# behind it. Each time the program must end with status 1 and say so in one
+# behind it. (On the way: the audio device opens once.) Each time the program must end with status 1 and say so in one
 # line of its own: no crash, no abort, nothing of the toolkit's.
 # usage: display_loss.sh PROGRAM OUT
 set -euo pipefail
@@ -44,6 +44,9 @@ for state in stopped playing; do
   wait_for 60 grep -q "audio device open" "$out/$state.stderr" || fail "$state: the audio device never opened"
   wait_for 60 xdotool search --onlyvisible --pid "$pid" || fail "$state: no window"
   wid=$(xdotool search --onlyvisible --pid "$pid" | head -1)
+  # The audio device opens once, in the edition's format (the disk driver says so each time).
+  opened=$(grep -c "Writing to file" "$out/$state.stderr" || true)
+  [ "$opened" -eq 1 ] || fail "$state: the audio device was opened $opened times"
   if [ "$state" = playing ]; then
     xdotool windowfocus --sync "$wid"
     xdotool key --delay 80 F10 Right Down Return

@@ -36,6 +36,42 @@ TEST(AudioOutputs, BackendThatCannotOpenGivesASilentDevice) {
   SetAudioNoticeHandler(nullptr);
 }
 
+// A program that knows its format opens the audio device once, in it; setting
+// that format again on the primary buffer keeps the device open.
+std::atomic<int> opens{0};
+std::atomic<uint32_t> opened_rate{0};
+TEST(AudioOutputs, ADeviceStartedInItsFormatOpensOnce) {
+  static const AudioDeviceBackend counting{[](const PcmFormat& f, uint32_t) {
+                                             ++opens;
+                                             opened_rate = f.samples_per_sec;
+                                             return 1;
+                                           },
+                                           [] {}};
+  InstallAudioDeviceBackend(&counting);
+  UseAudioOutput(AudioOutputKind::device);
+  const PcmFormat cd{1, 2, 44100, 176400, 4, 16, 0};
+  EXPECT_EQ(UseAudioOutputFormat(PcmFormat{1, 2, 44100, 0, 4, 12, 0}), 0) << "12 bits are no output format";
+  ASSERT_EQ(UseAudioOutputFormat(cd), 1);
+  opens = 0;
+  SoundDevice* d = CreateSoundDevice();
+  ASSERT_NE(d, nullptr);
+  SoundBuffer* primary = CreateSoundBuffer(d, {kBufferPrimary, 0, nullptr});
+  EXPECT_EQ(SetSoundBufferFormat(primary, cd), 1);
+  EXPECT_EQ(opens, 1);
+  EXPECT_EQ(opened_rate, 44100u);
+  EXPECT_EQ(SetSoundBufferFormat(primary, DefaultOutputFormat()), 1);
+  EXPECT_EQ(opens, 2) << "a new format opens the device again";
+  EXPECT_EQ(opened_rate, 22050u);
+  ReleaseSoundBuffer(primary);
+  ReleaseSoundDevice(d);
+  SoundDevice* next = CreateSoundDevice();
+  PcmFormat f{};
+  ASSERT_EQ(GetAudioOutputFormat(&f), 1);
+  EXPECT_EQ(f.samples_per_sec, DefaultOutputFormat().samples_per_sec) << "the next device starts in the default";
+  ReleaseSoundDevice(next);
+  InstallAudioDeviceBackend(nullptr);
+}
+
 TEST_F(MixerTest, PrimaryFormatSetsTheOutputAndSecondariesKeepTheirs) {
   PcmFormat f{};
   ASSERT_EQ(GetAudioOutputFormat(&f), 1);
