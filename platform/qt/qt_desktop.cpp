@@ -25,6 +25,7 @@
 #include "platform/system/launch.h"
 #include "platform/window/message_box.h"
 #include "platform/window/message_loop.h"
+#include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_view.h"
 #include "platform/window/system_metrics.h"
 #include "platform/window/window.h"
@@ -199,6 +200,8 @@ int OpenDesktop(int* argc, char** argv) {
   app = std::make_unique<QApplication>(app_argc, argv);
   SayHeldMessages();
   *argc = app_argc;
+  FontsWarm();
+  UseJapaneseFont();
   QApplication::setQuitOnLastWindowClosed(false);  // only the quit request ends the loop
   if (QScreen* screen = QGuiApplication::primaryScreen())
     SetScreenSize(screen->geometry().width(), screen->geometry().height());

@@ -9,6 +9,8 @@
 #include <QImageReader>
 #include <QMenu>
 #include <QMenuBar>
+#include <QFontInfo>
+#include <QRawFont>
 #include <QTest>
 #include <memory>
 
@@ -16,6 +18,7 @@
 #include "editions/edition_resources.h"
 #include "engine/engine.h"
 #include "platform/window/message_loop.h"
+#include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_icon.h"
 #include "platform/qt/qt_view.h"
 #include "platform/window/window.h"
@@ -178,6 +181,35 @@ TEST_F(QtViewTest, AltThenArrowsReachASong) {
   QTest::keyClick(view->menuBar(), Qt::Key_Escape);
   Settle();
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// Every text of every menu bar, popups included.
+void MenuTexts(const QList<QAction*>& actions, QStringList& out) {
+  for (QAction* a : actions) {
+    if (a->isSeparator()) continue;
+    out << a->text();
+    if (a->menu()) MenuTexts(a->menu()->actions(), out);
+  }
+}
+
+TEST_F(QtViewTest, EveryMenuTextOfEveryEditionIsSetInOneJapaneseFont) {
+  ASSERT_TRUE(UseJapaneseFont());
+  const QFont font = QApplication::font();
+  const QRawFont raw = QRawFont::fromFont(font);  // the one face, without fallbacks
+  ASSERT_TRUE(raw.isValid());
+  EXPECT_TRUE(font.families().contains(QFontInfo(font).family())) << QFontInfo(font).family().toStdString();
+  for (const EditionProfile* profile : AllEditionProfiles()) {
+    const EditionProfile& edition = *profile;
+    StartView(edition.edition_name);
+    QStringList texts;
+    MenuTexts(view->menuBar()->actions(), texts);
+    EXPECT_GT(texts.size(), 3) << edition.edition_name;
+    for (const QString& text : texts)
+      for (char32_t c : text.toUcs4())
+        if (c != '&') EXPECT_TRUE(raw.supportsCharacter(c)) << edition.edition_name << ": U+" << std::hex << uint32_t(c)
+                                                            << " of " << text.toStdString();
+    TearDown();
+  }
 }
 
 TEST_F(QtViewTest, ClosingTheWindowAsksTheProcedureWhichQuits) {
