@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
@@ -39,7 +40,12 @@ class QtClientArea : public QWidget {
   void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(event->rect(), *shown_, event->rect());
+    const qreal ratio = devicePixelRatioF();
+    if (ratio == std::floor(ratio)) {
+      painter.drawImage(event->rect(), *shown_, event->rect());
+    } else {
+      DrawAtWholeScale(painter, ratio);
+    }
     if (!first_paint_ns) {
       NoteFirstPaint();
       if (first_paint_wait) first_paint_wait->quit();
@@ -47,6 +53,24 @@ class QtClientArea : public QWidget {
   }
 
  private:
+  // A fractional scale (QT_SCALE_FACTOR=1.5) would draw picture pixels one
+  // or two screen pixels wide: draw at the largest whole scale that fits
+  // instead, centred on black, into an image of the widget's device pixels
+  // that is shown one to one.
+  void DrawAtWholeScale(QPainter& painter, qreal ratio) {
+    const int device_width = int(std::lround(width() * ratio));
+    const int device_height = int(std::lround(height() * ratio));
+    const int scale = std::max(1, std::min(device_width / kClientWidth, device_height / kClientHeight));
+    QImage canvas(device_width, device_height, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    const QImage picture = shown_->scaled(kClientWidth * scale, kClientHeight * scale);  // nearest neighbour
+    QPainter on_canvas(&canvas);
+    on_canvas.drawImage(QPoint((device_width - picture.width()) / 2, (device_height - picture.height()) / 2), picture);
+    on_canvas.end();
+    canvas.setDevicePixelRatio(ratio);
+    painter.drawImage(QPointF(0, 0), canvas);
+  }
+
   // For measurements: PLINKAT_REPORT_TIMES=1 prints the moment (and each
   // timer's first tick, platform/time/timer.cpp).
   void NoteFirstPaint() {
@@ -162,6 +186,8 @@ QtWindowView::~QtWindowView() {
   std::lock_guard hold(view_link.lock);  // a listener that read the old one finishes first
   view_link.view = nullptr;
 }
+
+QImage QtWindowView::ScreenPixels() const { return client_->grab().toImage(); }
 
 void QtWindowView::TakePixels() {
   uint64_t due_frame = 0;

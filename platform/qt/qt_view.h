@@ -30,6 +30,8 @@ class QtWindowView : public QMainWindow {
 
   // The picture as shown now (for tests). GUI thread.
   const QImage& ShownPicture() const { return shown_; }
+  // The client area as the screen gets it, in device pixels (for tests). GUI thread.
+  QImage ScreenPixels() const;
 
   // Shows what the model painted now and, the first time, waits until the
   // window system has let the picture be painted on screen (at most

@@ -12,6 +12,7 @@
 #include <QFontInfo>
 #include <QRawFont>
 #include <QTest>
+#include <cmath>
 #include <memory>
 
 #include "editions/edition_profile.h"
@@ -210,6 +211,32 @@ TEST_F(QtViewTest, EveryMenuTextOfEveryEditionIsSetInOneJapaneseFont) {
                                                             << " of " << text.toStdString();
     TearDown();
   }
+}
+
+// Whatever the scale factor (this program runs at 1 and at 1.5), every
+// picture pixel is a square of the same whole number of screen pixels: at a
+// fractional factor the picture is drawn at the largest whole scale that
+// fits, centred.
+class QtScaleTest : public QtViewTest {};
+
+TEST_F(QtScaleTest, EveryPicturePixelIsTheSameWholeSquare) {
+  StartView("2004-12-14");
+  const QImage screen = view->ScreenPixels().convertToFormat(QImage::Format_RGB32);
+  const QImage& picture = view->ShownPicture();
+  const qreal ratio = view->devicePixelRatioF();
+  const int scale = std::max(1, int(std::floor(ratio)));
+  ASSERT_GE(screen.width(), kClientWidth * scale);
+  ASSERT_GE(screen.height(), kClientHeight * scale);
+  const int left = (screen.width() - kClientWidth * scale) / 2, top = (screen.height() - kClientHeight * scale) / 2;
+  int wrong = 0;
+  for (int y = 0; y < screen.height(); ++y)
+    for (int x = 0; x < screen.width(); ++x) {
+      const int px = (x - left) / scale, py = (y - top) / scale;
+      const bool inside = x >= left && y >= top && px < kClientWidth && py < kClientHeight;
+      const QRgb expected = inside ? picture.pixel(px, py) : qRgb(0, 0, 0);
+      wrong += (screen.pixel(x, y) & 0xFFFFFF) != (expected & 0xFFFFFF);
+    }
+  EXPECT_EQ(wrong, 0) << "at a scale factor of " << ratio << ", screen " << screen.width() << "x" << screen.height();
 }
 
 TEST_F(QtViewTest, ClosingTheWindowAsksTheProcedureWhichQuits) {
