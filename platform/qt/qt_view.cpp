@@ -6,6 +6,8 @@
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -25,6 +27,26 @@
 #include "platform/qt/qt_menus.h"
 #include "platform/system/text.h"
 #include "platform/window/window.h"
+
+// The menu bar's style: the application's, except that the item the keyboard
+// (F10, Alt) or the pointer has selected is drawn highlighted as when its
+// menu is open. Some styles highlight a bar item only with its menu open, so
+// a keyboard user saw nothing until Down.
+class SelectedBarItemStyle : public QProxyStyle {
+ public:
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    if (element == CE_MenuBarItem && (option->state & State_Selected) && !(option->state & State_Sunken)) {
+      if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+        QStyleOptionMenuItem selected = *item;
+        selected.state |= State_Sunken;
+        QProxyStyle::drawControl(element, &selected, painter, widget);
+        return;
+      }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+};
 
 // The picture: the shown image, scaled by whole device pixels without smoothing.
 class QtClientArea : public QWidget {
@@ -160,6 +182,8 @@ QtWindowView::QtWindowView(PlatformWindow* window)
   setCentralWidget(client_);
   layout()->setSizeConstraint(QLayout::SetFixedSize);  // not resizable
   setWindowIcon(EditionIcon());
+  bar_style_ = std::make_unique<SelectedBarItemStyle>();
+  menuBar()->setStyle(bar_style_.get());
   due_timer_.setSingleShot(true);
   due_timer_.setTimerType(Qt::PreciseTimer);
   connect(&due_timer_, &QTimer::timeout, this, [this] { TakePixels(); });
@@ -180,6 +204,7 @@ QtWindowView::QtWindowView(PlatformWindow* window)
 }
 
 QtWindowView::~QtWindowView() {
+  menuBar()->setStyle(nullptr);  // the bar outlives bar_style_
   SetWindowChangeListener(window_, nullptr, nullptr);
   SetWindowStateListener(window_, nullptr, nullptr);
   SetMenuChangeListener(nullptr, nullptr);

@@ -14,12 +14,14 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "platform/graphics/drawing.h"
 
 struct PlatformWindow;
 class QtClientArea;
+class QStyle;
 
 class QtWindowView : public QMainWindow {
  public:
@@ -65,6 +67,7 @@ class QtWindowView : public QMainWindow {
 
   PlatformWindow* window_;
   QtClientArea* client_;
+  std::unique_ptr<QStyle> bar_style_;  // the menu bar's (it does not own it)
   std::vector<Colour> taken_;     // the model's pixels as last taken
   QImage shown_;                  // what the client area shows
   std::deque<DueFrame> due_;      // taken, not yet shown (oldest first)

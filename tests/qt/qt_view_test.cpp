@@ -239,6 +239,28 @@ TEST_F(QtScaleTest, EveryPicturePixelIsTheSameWholeSquare) {
   EXPECT_EQ(wrong, 0) << "at a scale factor of " << ratio << ", screen " << screen.width() << "x" << screen.height();
 }
 
+// A keyboard user sees where the keyboard stands: F10 (or Alt) alone, with
+// no menu open, draws the bar's first item highlighted.
+TEST_F(QtViewTest, TheBarShowsTheItemTheKeyboardSelected) {
+  StartView("2004-12-14");
+  view->activateWindow();
+  QApplication::setActiveWindow(view.get());
+  Settle();
+  const QImage before = view->menuBar()->grab().toImage();
+  QTest::keyClick(view.get(), Qt::Key_F10);
+  Settle();
+  ASSERT_EQ(QApplication::activePopupWidget(), nullptr) << "no menu is open yet";
+  ASSERT_NE(view->menuBar()->activeAction(), nullptr) << "F10 selects the bar";
+  const QImage selected = view->menuBar()->grab().toImage();
+  const QRect item = view->menuBar()->actionGeometry(view->menuBar()->activeAction());
+  int changed = 0;
+  for (int y = item.top(); y <= item.bottom(); ++y)
+    for (int x = item.left(); x <= item.right(); ++x) changed += before.pixel(x, y) != selected.pixel(x, y);
+  EXPECT_GT(changed, item.width() * item.height() / 4) << "the selected item is drawn highlighted";
+  QTest::keyClick(view->menuBar(), Qt::Key_Escape);
+  Settle();
+}
+
 TEST_F(QtViewTest, ClosingTheWindowAsksTheProcedureWhichQuits) {
   StartView("2004-12-14");
   view->close();
