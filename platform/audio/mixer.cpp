@@ -2,6 +2,10 @@
 // ticks, mixes every playing voice into float accumulators in stretches that
 // contain no loop seam, then quantises once into the output format. It knows
 // no outputs: they call MixDevice and then do their own step.
+// No change cuts a waveform: a start ramps in, a change of volume or pan
+// ramps to its new gains, a pass played once fades out before its end, and a
+// voice stopped, moved or released while sounding leaves a tail, a copy of it
+// fading out, mixed after the voices (RampFrames in sound_buffers.h).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -78,6 +82,21 @@ void SetPlaying(SoundDevice* d, MixVoice& v, bool playing) {
   if (v.attached) SetBit(d->sounding, v.slot, playing);
 }
 
+// Gives `block` to the newest tail that plays it, to free when it ends; false when none does.
+bool HandToTail(SoundDevice* d, const mixer::SampleBlock* block) {
+  for (uint32_t i = d->tail_count; i-- > 0;)
+    if (d->tails[i].block == block) {
+      d->tails[i].owns_block = true;
+      return true;
+    }
+  return false;
+}
+
+// A block no buffer plays any more: freed by a caller, or by the tail that still plays it. Device lock held.
+void RetireBlock(SoundDevice* d, const mixer::SampleBlock* block) {
+  if (!HandToTail(d, block)) d->retired_blocks.push_back(block);  // room reserved by the caller
+}
+
 void Attach(SoundDevice* d, SoundBuffer* b) {
   b->voice.slot = d->active_count;
   b->voice.attached = true;
@@ -99,20 +118,144 @@ void Detach(SoundDevice* d, SoundBuffer* b) {
     SetBit(d->mixed, last_slot, false);
     b->voice.attached = false;
   }
+  // A tail still fading out of the buffer's data frees it when it ends.
+  if (b->voice.block != nullptr && HandToTail(d, b->voice.block)) b->voice.block = nullptr;
   d->retired_buffers.push_back(b);  // room reserved by the caller
 }
 
+// Removes the tails that have ended, keeping the others in their order.
+// Rendering thread, render lock held, device lock not held.
+void DropEndedTails(SoundDevice* d) {
+  const mixer::SampleBlock* freed[mixer::kMaxTails];
+  uint32_t freed_count = 0, kept = 0;
+  for (uint32_t i = 0; i < d->tail_count; ++i) {
+    MixVoice& t = d->tails[i];
+    if (t.playing) {
+      if (kept != i) d->tails[kept] = t;
+      ++kept;
+    } else if (t.owns_block) {
+      freed[freed_count++] = t.block;
+    }
+  }
+  d->tail_count = kept;
+  if (freed_count == 0) return;
+  auto lock = mixer::LockForRender(d->lock);
+  for (uint32_t i = 0; i < freed_count; ++i) RetireBlock(d, freed[i]);
+}
+
+// The gains of the last frame a voice mixed, before its end fade.
+void CurrentGains(const MixVoice& v, float* left, float* right) {
+  if (v.ramp_done >= v.ramp_length) {
+    *left = v.gain_left;
+    *right = v.gain_right;
+  } else if (v.ramp_done == 0) {
+    *left = v.from_left;
+    *right = v.from_right;
+  } else {
+    const float w = RampWeight(v.ramp_done - 1, v.ramp_length);
+    *left = v.from_left + (v.gain_left - v.from_left) * w;
+    *right = v.from_right + (v.gain_right - v.from_right) * w;
+  }
+}
+
+// The gains move from `left` and `right` to the voice's over `frames` frames.
+void StartRamp(MixVoice& v, float left, float right, uint32_t frames) {
+  v.from_left = left;
+  v.from_right = right;
+  v.ramp_length = frames;
+  v.ramp_done = 0;
+}
+
+// The end of the pass a voice played once is in.
+uint64_t PassEnd(const MixVoice& v) {
+  const uint64_t length = static_cast<uint64_t>(v.block->length) << 32;
+  return v.position < length ? length : (v.position / length + 1) * length;
+}
+
+bool InEndFade(const MixVoice& v) {
+  return !v.looping && v.end == mixer::EndFade::fade && PassEnd(v) - v.position < v.fade_span;
+}
+
+// What a voice sounds like now goes on as a tail fading to silence over
+// `ramp` frames, so a stop, a jump or a release cuts no waveform. With the
+// tails full, the oldest (nearly silent by then) gives way.
+void AddTail(SoundDevice* d, const MixVoice& v, uint32_t ramp) {
+  if (!v.playing || v.end == mixer::EndFade::silent) return;
+  float left, right;
+  CurrentGains(v, &left, &right);
+  if (left == 0.0f && right == 0.0f) return;
+  if (d->tail_count == mixer::kMaxTails) {
+    const MixVoice oldest = d->tails[0];
+    std::copy(d->tails + 1, d->tails + d->tail_count, d->tails);
+    --d->tail_count;
+    if (oldest.owns_block) RetireBlock(d, oldest.block);
+  }
+  MixVoice& t = d->tails[d->tail_count++];
+  t = v;
+  t.gain_left = t.gain_right = 0.0f;
+  StartRamp(t, left, right, ramp);
+  t.attached = false;
+  t.tail = true;
+  t.owns_block = false;
+}
+
 void SetData(SoundDevice* d, MixVoice& v, const mixer::SampleBlock* block) {
-  if (v.block != nullptr) d->retired_blocks.push_back(v.block);  // room reserved by the caller
+  if (v.block != nullptr) RetireBlock(d, v.block);
   v.block = block;
   v.position %= static_cast<uint64_t>(block->extended) << 32;
 }
 
 // Play semantics: a stopped buffer starts where it stands; a playing one only
 // changes its looping (a looping pass then runs to the buffer's end).
-void Play(SoundDevice* d, MixVoice& v, bool looping) {
-  SetPlaying(d, v, true);
-  v.looping = looping;
+// A start ramps in from silence; a pass played once fades out over its last
+// ramp, so it ends where it always did. A loop played once with less than a
+// ramp left in its pass runs on to the pass's end silently, and a tail fades
+// out what was heard instead. The fade's length is kept in source frames, so
+// a new rate does not make its gain jump.
+void Play(SoundDevice* d, MixVoice& v, bool looping, uint32_t ramp) {
+  if (!v.playing) {
+    SetPlaying(d, v, true);
+    v.looping = looping;
+    v.end = looping ? mixer::EndFade::none : mixer::EndFade::fade;
+    v.fade_span = ramp * v.step;
+    StartRamp(v, 0.0f, 0.0f, ramp);
+    return;
+  }
+  if (looping == v.looping) return;
+  if (!looping) {
+    v.fade_span = ramp * v.step;
+    if (PassEnd(v) - v.position < v.fade_span) {
+      AddTail(d, v, ramp);
+      v.end = mixer::EndFade::silent;
+    } else {
+      v.end = mixer::EndFade::fade;
+    }
+    v.looping = false;
+    return;
+  }
+  // Looping again: heard from where its fade or its silence had taken it.
+  const bool silent = v.end == mixer::EndFade::silent, fading = InEndFade(v);
+  float left = 0.0f, right = 0.0f;
+  if (fading) {
+    CurrentGains(v, &left, &right);
+    const float f = static_cast<float>(PassEnd(v) - v.position) / static_cast<float>(v.fade_span);
+    left *= f;
+    right *= f;
+  }
+  v.looping = true;
+  v.end = mixer::EndFade::none;
+  if (silent || fading) StartRamp(v, left, right, ramp);
+}
+
+// New gains: a playing voice ramps to them from where it is.
+void NewGains(MixVoice& v, uint32_t ramp) {
+  float left, right;
+  CurrentGains(v, &left, &right);
+  mixer::GainsFor(v.volume, v.pan, &v.gain_left, &v.gain_right);
+  if (v.playing && v.end != mixer::EndFade::silent)
+    StartRamp(v, left, right, ramp);
+  else
+    v.ramp_length = v.ramp_done = 0;  // a start ramps in from silence
 }
 
 uint32_t PositionBytes(const SoundBuffer* b) {
@@ -134,24 +277,42 @@ void ApplyOpLocked(SoundDevice* d, const Op& op) {
   SoundBuffer* b = op.buffer;
   MixVoice& v = b->voice;
   v.seq = std::max(v.seq, op.seq);
+  const uint32_t ramp = RampFrames(d->format.samples_per_sec);
   switch (op.kind) {
     case OpKind::attach:
       v.step = StepFor(v.rate, d->format.samples_per_sec);
       Attach(d, b);
       break;
-    case OpKind::detach: Detach(d, b); return;
+    case OpKind::detach:
+      AddTail(d, v, ramp);  // a release while playing fades out too (a song change)
+      Detach(d, b);
+      return;
     case OpKind::set_data: SetData(d, v, op.block); break;
-    case OpKind::play: Play(d, v, op.value != 0); break;
-    case OpKind::stop: SetPlaying(d, v, false); break;
-    case OpKind::position:
-      v.position = static_cast<uint64_t>(static_cast<uint32_t>(op.value) / b->format.block_align) << 32;
+    case OpKind::play: Play(d, v, op.value != 0, ramp); break;
+    case OpKind::stop:
+      AddTail(d, v, ramp);
+      SetPlaying(d, v, false);
       break;
+    case OpKind::position: {
+      // A jump while playing: the old place fades out, the new one fades in.
+      const bool jump = v.playing;
+      AddTail(d, v, ramp);
+      v.position = static_cast<uint64_t>(static_cast<uint32_t>(op.value) / b->format.block_align) << 32;
+      if (jump) {
+        StartRamp(v, 0.0f, 0.0f, ramp);
+        if (!v.looping) {
+          v.end = EndFade::fade;
+          v.fade_span = ramp * v.step;
+        }
+      }
+      break;
+    }
     case OpKind::rate:
       v.rate = static_cast<uint32_t>(op.value);
       v.step = StepFor(v.rate, d->format.samples_per_sec);
       break;
-    case OpKind::volume: v.volume = op.value; GainsFor(v.volume, v.pan, &v.gain_left, &v.gain_right); break;
-    case OpKind::pan: v.pan = op.value; GainsFor(v.volume, v.pan, &v.gain_left, &v.gain_right); break;
+    case OpKind::volume: v.volume = op.value; NewGains(v, ramp); break;
+    case OpKind::pan: v.pan = op.value; NewGains(v, ramp); break;
     case OpKind::stem: v.stem = static_cast<int8_t>(op.value); break;
   }
   PublishLocked(b);
@@ -167,6 +328,39 @@ struct Kernels {
   MixKernel by_channels[3];
 };
 
+// Zeros frames [from, to) of accumulators that a voice writes over: frames it
+// left silent before frames it sounds in.
+void ZeroFrames(float* left, float* right, uint32_t from, uint32_t to) {
+  std::fill(left + from, left + to, 0.0f);
+  std::fill(right + from, right + to, 0.0f);
+}
+
+// Mixes the end fade of a pass played once: its last frames, up to `limit`
+// (the pass's end) and at most `rest`, each with its own gains (with any ramp
+// under way); returns how many it mixed. Not inlined: few stretches need it.
+[[gnu::noinline]] uint32_t MixEndFade(MixVoice& v, MixKernel kernel, uint64_t limit, float* left, float* right,
+                                      uint64_t rest, bool overwrite, bool audible) {
+  uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(rest, (limit - v.position + v.step - 1) / v.step));
+  if (v.tail) n = std::min(n, v.ramp_length - v.ramp_done);  // a tail ends with its ramp
+  constexpr uint32_t kChunk = 256;
+  float gains_left[kChunk], gains_right[kChunk];
+  for (uint32_t done = 0; audible && done < n;) {
+    const uint32_t k = std::min(kChunk, n - done);
+    const uint64_t position = v.position + done * v.step;
+    RampGains(GainRamp{v.from_left, v.from_right, v.gain_left, v.gain_right, v.ramp_done + done, v.ramp_length,
+                       limit - position, v.fade_span, v.step},
+              k, gains_left, gains_right);
+    MixSpan span{v.block->samples.get(), position, v.step, k, v.gain_left, v.gain_right,
+                 left + done, right + done, overwrite};
+    span.frame_gains_left = gains_left;
+    span.frame_gains_right = gains_right;
+    kernel(span);
+    done += k;
+  }
+  v.ramp_done = std::min(v.ramp_length, v.ramp_done + n);
+  return n;
+}
+
 // Mixes `frames` output frames of one voice into the accumulators (written
 // over with `overwrite`); returns how many frames from the first it wrote,
 // fewer where it stopped or is silent. Inlined into its callers: called for
@@ -175,9 +369,8 @@ struct Kernels {
                                                    float* right, uint32_t frames, bool overwrite = false) {
   const uint64_t length = static_cast<uint64_t>(v.block->length) << 32;
   const uint64_t extended = static_cast<uint64_t>(v.block->extended) << 32;
-  const bool audible = v.gain_left != 0.0f || v.gain_right != 0.0f;
   const MixKernel kernel = kernels.by_channels[v.block->channels];
-  uint32_t done = 0;
+  uint32_t done = 0, written = 0;
   while (done < frames && v.playing) {
     // A looping voice runs on to the end of the unrolled block; a voice played
     // once stops at the end of the pass it is in.
@@ -185,18 +378,48 @@ struct Kernels {
     const uint64_t limit = v.looping            ? extended
                            : v.position < length ? length
                                                  : (v.position / length + 1) * length;
-    const uint64_t room = limit - v.position;
-    // Most stretches end before the seam: no division for them (steps are
-    // below 2^43 and stretches at most a block, so the product cannot overflow).
     const uint64_t rest = frames - done;
-    const uint32_t n = rest * v.step < room
-                           ? static_cast<uint32_t>(rest)
-                           : static_cast<uint32_t>(std::min<uint64_t>(rest, (room + v.step - 1) / v.step));
-    if (audible)
-      kernel(MixSpan{v.block->samples.get(), v.position, v.step, n, v.gain_left, v.gain_right,
-                     left + done, right + done, overwrite});
+    const bool ramping = v.ramp_done < v.ramp_length;
+    const bool audible = v.end != mixer::EndFade::silent &&
+                         (v.gain_left != 0.0f || v.gain_right != 0.0f ||
+                          (ramping && (v.from_left != 0.0f || v.from_right != 0.0f)));
+    // The loops take every frame before the end fade of a pass played once,
+    // a ramp under way included.
+    const bool fading = !v.looping && v.end == mixer::EndFade::fade;
+    const uint64_t steady_end = !fading                          ? limit
+                                : limit - v.position > v.fade_span ? limit - v.fade_span
+                                                                   : v.position;
+    if (audible && overwrite && written < done) ZeroFrames(left, right, written, done);
+    uint32_t n;
+    if (steady_end > v.position) {
+      const uint64_t room = steady_end - v.position;
+      // Most stretches end before the seam: no division for them (steps are
+      // below 2^43 and stretches at most a block, so the product cannot overflow).
+      n = rest * v.step < room ? static_cast<uint32_t>(rest)
+                               : static_cast<uint32_t>(std::min<uint64_t>(rest, (room + v.step - 1) / v.step));
+      if (v.tail) n = std::min(n, v.ramp_length - v.ramp_done);  // a tail ends with its ramp
+      if (audible) {
+        MixSpan span{v.block->samples.get(), v.position, v.step, n, v.gain_left, v.gain_right,
+                     left + done, right + done, overwrite};
+        if (ramping) {
+          span.ramp_from_left = v.from_left;
+          span.ramp_from_right = v.from_right;
+          span.ramp_done = v.ramp_done;
+          span.ramp_length = v.ramp_length;
+        }
+        kernel(span);
+      }
+      if (ramping) v.ramp_done = std::min(v.ramp_length, v.ramp_done + n);
+    } else {
+      n = MixEndFade(v, kernel, limit, left + done, right + done, rest, overwrite, audible);
+    }
+    if (audible) written = done + n;
     v.position += n * v.step;
     done += n;
+    if (v.tail && v.ramp_done >= v.ramp_length) {
+      v.playing = false;  // faded out
+      break;
+    }
     if (v.position < limit) continue;
     if (v.looping) {
       v.position -= extended;
@@ -205,7 +428,7 @@ struct Kernels {
       v.position = 0;
     }
   }
-  return audible ? done : 0;
+  return written;
 }
 
 // Applies queued operations due at or before `frame`; returns the next stamp
@@ -242,8 +465,7 @@ void MixStretchInto(SoundDevice* d, const Kernels& kernels, uint32_t offset, uin
   mixer::StemMix* stems = d->stems.get();
   uint32_t written = 0;  // stems a voice has written in this stretch
   for (uint32_t word = 0; word * 64 < d->active_count; ++word) d->mixed[word] |= d->sounding[word];
-  ForEachBit(d->sounding, d->active_count, [&](uint32_t slot) {
-    auto& v = d->active[slot]->voice;
+  const auto mix = [&](MixVoice& v) __attribute__((always_inline)) {
     if (kStems && v.stem >= 0) {
       const uint32_t bit = 1u << v.stem;
       float* left = stems->left[v.stem];
@@ -265,8 +487,21 @@ void MixStretchInto(SoundDevice* d, const Kernels& kernels, uint32_t offset, uin
       }
       MixOneVoice(v, kernels, d->left + offset, d->right + offset, frames);
     }
+  };
+  ForEachBit(d->sounding, d->active_count, [&](uint32_t slot) {
+    auto& v = d->active[slot]->voice;
+    mix(v);
     if (!v.playing) SetBit(d->sounding, slot, false);  // a pass played once has ended
   });
+  // Then the tails, oldest first, into the voices' stems.
+  if (d->tail_count > 0) {
+    bool ended = false;
+    for (uint32_t t = 0; t < d->tail_count; ++t) {
+      mix(d->tails[t]);
+      ended |= !d->tails[t].playing;
+    }
+    if (ended) DropEndedTails(d);
+  }
   if (kStems) {
     // Stems of the block's earlier stretches that no voice wrote in this one.
     mixer::ClearStemRows(*stems, stems->touched & ~written, offset, frames);
@@ -317,10 +552,14 @@ void TakeFormat(SoundDevice* d, PcmFormat* format) {
   *format = d->format;
   if (d->render_format_changes == d->format_changes) return;
   d->render_format_changes = d->format_changes;
-  for (uint32_t i = 0; i < d->active_count; ++i) {
-    auto& v = d->active[i]->voice;
+  const uint32_t ramp = RampFrames(format->samples_per_sec);
+  const auto retune = [&](MixVoice& v) {
     v.step = StepFor(v.rate, format->samples_per_sec);
-  }
+    // A ramp at the new rate, but no longer than what is left: a fade starts at full gain.
+    if (!v.looping && !InEndFade(v)) v.fade_span = std::min(ramp * v.step, PassEnd(v) - v.position);
+  };
+  for (uint32_t i = 0; i < d->active_count; ++i) retune(d->active[i]->voice);
+  for (uint32_t i = 0; i < d->tail_count; ++i) retune(d->tails[i]);
 }
 
 }  // namespace

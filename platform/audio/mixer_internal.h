@@ -21,6 +21,7 @@ constexpr uint32_t kBlockFrames = 1024;     // frames mixed per pass
 constexpr uint32_t kMinLoopFrames = 1024;   // short loops are unrolled to at least this
 constexpr uint32_t kGuardFrames = 64;       // copies of the first frames after the end (a kernel reads 63 ahead)
 constexpr uint32_t kMaxBufferBytes = 1u << 28;
+constexpr uint32_t kMaxTails = 64;          // voices fading out after their buffer stopped, per device
 
 // Immutable float frames: the buffer repeated to `extended` frames, then
 // guard frames that continue the loop, so interpolation crosses the seam.
@@ -31,7 +32,12 @@ struct SampleBlock {
   uint16_t channels = 1;
 };
 
-// A buffer as the renderer sees it: rendering thread only.
+// How a pass played once ends: fading out over its last ramp (fade), or
+// silent, while a tail fades out what was heard when it stopped looping (silent).
+enum class EndFade : uint8_t { none, fade, silent };
+
+// A buffer as the renderer sees it: rendering thread only. A tail (a copy
+// fading out after its buffer stopped, jumped or went) is one too.
 struct MixVoice {
   const SampleBlock* block = nullptr;
   uint64_t position = 0;  // 32.32 frames into the extended block
@@ -39,11 +45,19 @@ struct MixVoice {
   uint32_t rate = 22050;
   int32_t volume = 0;
   int32_t pan = 0;
-  float gain_left = 1.0f;
+  float gain_left = 1.0f;   // where the gains are, or go to in the ramp under way
   float gain_right = 1.0f;
+  float from_left = 0.0f;   // where the ramp under way started
+  float from_right = 0.0f;
+  uint32_t ramp_length = 0;  // output frames of that ramp
+  uint32_t ramp_done = 0;    // of them mixed; the ramp is over at ramp_length
+  uint64_t fade_span = 0;    // 32.32 source frames of a pass played once that fade out before its end
+  EndFade end = EndFade::none;  // once only
   bool playing = false;
   bool looping = false;
   bool attached = false;
+  bool tail = false;        // a tail: ends with its ramp
+  bool owns_block = false;  // a tail that frees its block (its buffer's data was replaced or released)
   int8_t stem = -1;   // stem mixing's group, -1 none (platform/audio/stem_mix.h)
   uint32_t seq = 0;   // the newest operation applied
   uint32_t slot = 0;  // index in Device::active
@@ -139,6 +153,10 @@ struct SoundDevice {
   // Bit s set: active[s] played in the pull under way, so its position moves and is published.
   uint64_t mixed[mixer::kMaxBuffers / 64] = {};
   uint32_t render_format_changes = 0;
+  // Tails, oldest first (the order they are added in, so the sums stay the same
+  // however the output is cut into pulls). Render lock held.
+  mixer::MixVoice tails[mixer::kMaxTails];
+  uint32_t tail_count = 0;
   std::atomic<uint64_t> rendered{0};  // output frames rendered; written by the renderer
   std::atomic<uint64_t> late_ops{0};  // timed operations applied after their frame
   // Stem mixing: on while `stems` is set (render lock held to change it).

@@ -62,9 +62,9 @@ TEST_P(Gain, EachChannelFollowsTheDecibels) {
   ASSERT_EQ(SetSoundBufferVolume(b, c.volume), 1);
   ASSERT_EQ(SetSoundBufferPan(b, c.pan), 1);
   ASSERT_EQ(PlaySoundBuffer(b, 1), 1);
-  const std::vector<int16_t> out = Render(32);
-  EXPECT_NEAR(out[20], Expected(c.left_db), 1.0);
-  EXPECT_NEAR(out[21], Expected(c.right_db), 1.0);
+  const std::vector<int16_t> out = Render(Ramp() + 32);
+  EXPECT_NEAR(out[2 * (Ramp() + 10)], Expected(c.left_db), 1.0);
+  EXPECT_NEAR(out[2 * (Ramp() + 10) + 1], Expected(c.right_db), 1.0);
   ReleaseSoundBuffer(b);
 }
 
@@ -94,13 +94,14 @@ TEST_F(MixerTest, OutputRateChangeKeepsDurations) {
 TEST_F(MixerTest, UnlockWhilePlayingKeepsThePosition) {
   SoundBuffer* b = ConstantBuffer(100, 1000);
   PlaySoundBuffer(b, 1);
-  Render(30);
+  const uint32_t played = Ramp() + 30;  // past the start's ramp
+  Render(played);
   void* r;
   uint32_t n;
   ASSERT_EQ(LockSoundBuffer(b, &r, &n, nullptr, nullptr), 1);
   for (uint32_t i = 0; i < n / 2; ++i) static_cast<int16_t*>(r)[i] = static_cast<int16_t>(i);
   ASSERT_EQ(UnlockSoundBuffer(b, r, n, nullptr, 0), 1);
-  EXPECT_EQ(Render(1)[0], 30);
+  EXPECT_EQ(Render(1)[0], played % 100);
   EXPECT_EQ(SoundBufferData(b)[2], 1);
   ReleaseSoundBuffer(b);
 }
@@ -119,7 +120,7 @@ TEST_F(MixerTest, RepeatedVolumeAndPanAreSeenAndHeard) {
     ASSERT_EQ(SetSoundBufferVolume(b, -600), 1);
     ASSERT_EQ(SetSoundBufferPan(b, 0), 1);
   }
-  EXPECT_NEAR(Render(32)[20], Expected(-6), 1.0);
+  EXPECT_NEAR(Render(Ramp() + 32)[2 * (Ramp() + 10)], Expected(-6), 1.0);
   ASSERT_EQ(SetSoundBufferVolume(b, -600), 1);   // unchanged, nothing pending
   ASSERT_EQ(SetSoundBufferVolume(b, -1200), 1);
   ASSERT_EQ(SetSoundBufferVolume(b, -600), 1);   // back, with -1200 still pending
@@ -162,7 +163,7 @@ TEST_F(MixerTest, LoopSeamIsInterpolatedLikeAnyOtherFrame) {
   ASSERT_EQ(PlaySoundBuffer(b, 1), 1);
   const std::vector<int16_t> left = Channel(Render(4000), 0);
   const double step = 63232.0 / 44100.0;
-  for (size_t j = 0; j < left.size(); ++j) {
+  for (size_t j = Ramp(); j < left.size(); ++j) {  // from where the start's ramp is over
     const double x = std::fmod(j * step, kCycle);
     const int i = static_cast<int>(x);
     const double f = x - i;
@@ -178,14 +179,14 @@ TEST_F(MixerTest, SumsClipInsteadOfWrapping) {
   SoundBuffer* c = ConstantBuffer(64, -30000);
   PlaySoundBuffer(a, 1);
   PlaySoundBuffer(b, 1);
-  std::vector<int16_t> out = Render(16);
-  EXPECT_EQ(out[10], 32767);
+  std::vector<int16_t> out = Render(Ramp() + 16);
+  EXPECT_EQ(out[2 * (Ramp() + 5)], 32767);
   PlaySoundBuffer(c, 1);
   StopSoundBuffer(a);
   StopSoundBuffer(b);
   SetSoundBufferVolume(c, 0);
-  out = Render(16);
-  EXPECT_EQ(out[10], -30000);
+  out = Render(Ramp() + 16);
+  EXPECT_EQ(out[2 * (Ramp() + 5)], -30000);
   for (SoundBuffer* x : {a, b, c}) ReleaseSoundBuffer(x);
 }
 
@@ -200,9 +201,9 @@ TEST_F(MixerTest, EightBitStereoSourceKeepsItsChannels) {
   for (uint32_t i = 0; i < n1; ++i) static_cast<uint8_t*>(r1)[i] = i % 2 ? 64 : 192;
   ASSERT_EQ(UnlockSoundBuffer(b, r1, n1, nullptr, 0), 1);
   PlaySoundBuffer(b, 1);
-  const std::vector<int16_t> out = Render(8);
-  EXPECT_EQ(out[6], 64 * 256);
-  EXPECT_EQ(out[7], -64 * 256);
+  const std::vector<int16_t> out = Render(Ramp() + 8);
+  EXPECT_EQ(out[2 * (Ramp() + 3)], 64 * 256);
+  EXPECT_EQ(out[2 * (Ramp() + 3) + 1], -64 * 256);
   ReleaseSoundBuffer(b);
 }
 
@@ -223,14 +224,14 @@ TEST(MixerOutput, DefaultFormatIsEightBitStereoAt22050) {
   LockSoundBuffer(b, &r1, &n1, nullptr, nullptr);
   std::memset(r1, 192, n1);
   UnlockSoundBuffer(b, r1, n1, nullptr, 0);
-  uint8_t out[8];
-  RenderAudio(out, 2);
+  std::vector<uint8_t> out(2 * (RampFrames(22050) + 1));
+  RenderAudio(out.data(), 2);
   EXPECT_EQ(out[0], 128);
   SetSoundBufferPan(b, -10000);
   PlaySoundBuffer(b, 1);
-  RenderAudio(out, 4);
-  EXPECT_EQ(out[0], 192);
-  EXPECT_EQ(out[1], 128);
+  RenderAudio(out.data(), RampFrames(22050) + 1);  // the last frame past the start's ramp
+  EXPECT_EQ(out[out.size() - 2], 192);
+  EXPECT_EQ(out.back(), 128);
   ReleaseSoundBuffer(b);
   ReleaseSoundDevice(d);
   UseAudioOutput(AudioOutputKind::device);
