@@ -5,7 +5,7 @@
 // No change cuts a waveform: a start ramps in, a change of volume or pan
 // ramps to its new gains, a pass played once fades out before its end, and a
 // voice stopped, moved or released while sounding leaves a tail, a copy of it
-// fading out, mixed after the voices (RampFrames in sound_buffers.h).
+// fading out, mixed after the voices (platform/audio/voice_ramps.cpp).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -82,21 +82,6 @@ void SetPlaying(SoundDevice* d, MixVoice& v, bool playing) {
   if (v.attached) SetBit(d->sounding, v.slot, playing);
 }
 
-// Gives `block` to the newest tail that plays it, to free when it ends; false when none does.
-bool HandToTail(SoundDevice* d, const mixer::SampleBlock* block) {
-  for (uint32_t i = d->tail_count; i-- > 0;)
-    if (d->tails[i].block == block) {
-      d->tails[i].owns_block = true;
-      return true;
-    }
-  return false;
-}
-
-// A block no buffer plays any more: freed by a caller, or by the tail that still plays it. Device lock held.
-void RetireBlock(SoundDevice* d, const mixer::SampleBlock* block) {
-  if (!HandToTail(d, block)) d->retired_blocks.push_back(block);  // room reserved by the caller
-}
-
 void Attach(SoundDevice* d, SoundBuffer* b) {
   b->voice.slot = d->active_count;
   b->voice.attached = true;
@@ -119,143 +104,25 @@ void Detach(SoundDevice* d, SoundBuffer* b) {
     b->voice.attached = false;
   }
   // A tail still fading out of the buffer's data frees it when it ends.
-  if (b->voice.block != nullptr && HandToTail(d, b->voice.block)) b->voice.block = nullptr;
+  if (b->voice.block != nullptr && mixer::HandToTail(d, b->voice.block)) b->voice.block = nullptr;
   d->retired_buffers.push_back(b);  // room reserved by the caller
 }
 
-// Removes the tails that have ended, keeping the others in their order.
-// Rendering thread, render lock held, device lock not held.
-void DropEndedTails(SoundDevice* d) {
-  const mixer::SampleBlock* freed[mixer::kMaxTails];
-  uint32_t freed_count = 0, kept = 0;
-  for (uint32_t i = 0; i < d->tail_count; ++i) {
-    MixVoice& t = d->tails[i];
-    if (t.playing) {
-      if (kept != i) d->tails[kept] = t;
-      ++kept;
-    } else if (t.owns_block) {
-      freed[freed_count++] = t.block;
-    }
-  }
-  d->tail_count = kept;
-  if (freed_count == 0) return;
-  auto lock = mixer::LockForRender(d->lock);
-  for (uint32_t i = 0; i < freed_count; ++i) RetireBlock(d, freed[i]);
-}
-
-// The gains of the last frame a voice mixed, before its end fade.
-void CurrentGains(const MixVoice& v, float* left, float* right) {
-  if (v.ramp_done >= v.ramp_length) {
-    *left = v.gain_left;
-    *right = v.gain_right;
-  } else if (v.ramp_done == 0) {
-    *left = v.from_left;
-    *right = v.from_right;
-  } else {
-    const float w = RampWeight(v.ramp_done - 1, v.ramp_length);
-    *left = v.from_left + (v.gain_left - v.from_left) * w;
-    *right = v.from_right + (v.gain_right - v.from_right) * w;
-  }
-}
-
-// The gains move from `left` and `right` to the voice's over `frames` frames.
-void StartRamp(MixVoice& v, float left, float right, uint32_t frames) {
-  v.from_left = left;
-  v.from_right = right;
-  v.ramp_length = frames;
-  v.ramp_done = 0;
-}
-
-// The end of the pass a voice played once is in.
-uint64_t PassEnd(const MixVoice& v) {
-  const uint64_t length = static_cast<uint64_t>(v.block->length) << 32;
-  return v.position < length ? length : (v.position / length + 1) * length;
-}
-
-bool InEndFade(const MixVoice& v) {
-  return !v.looping && v.end == mixer::EndFade::fade && PassEnd(v) - v.position < v.fade_span;
-}
-
-// What a voice sounds like now goes on as a tail fading to silence over
-// `ramp` frames, so a stop, a jump or a release cuts no waveform. With the
-// tails full, the oldest (nearly silent by then) gives way.
-void AddTail(SoundDevice* d, const MixVoice& v, uint32_t ramp) {
-  if (!v.playing || v.end == mixer::EndFade::silent) return;
-  float left, right;
-  CurrentGains(v, &left, &right);
-  if (left == 0.0f && right == 0.0f) return;
-  if (d->tail_count == mixer::kMaxTails) {
-    const MixVoice oldest = d->tails[0];
-    std::copy(d->tails + 1, d->tails + d->tail_count, d->tails);
-    --d->tail_count;
-    if (oldest.owns_block) RetireBlock(d, oldest.block);
-  }
-  MixVoice& t = d->tails[d->tail_count++];
-  t = v;
-  t.gain_left = t.gain_right = 0.0f;
-  StartRamp(t, left, right, ramp);
-  t.attached = false;
-  t.tail = true;
-  t.owns_block = false;
-}
-
 void SetData(SoundDevice* d, MixVoice& v, const mixer::SampleBlock* block) {
-  if (v.block != nullptr) RetireBlock(d, v.block);
+  if (v.block != nullptr) mixer::RetireBlock(d, v.block);
   v.block = block;
   v.position %= static_cast<uint64_t>(block->extended) << 32;
 }
 
 // Play semantics: a stopped buffer starts where it stands; a playing one only
 // changes its looping (a looping pass then runs to the buffer's end).
-// A start ramps in from silence; a pass played once fades out over its last
-// ramp, so it ends where it always did. A loop played once with less than a
-// ramp left in its pass runs on to the pass's end silently, and a tail fades
-// out what was heard instead. The fade's length is kept in source frames, so
-// a new rate does not make its gain jump.
 void Play(SoundDevice* d, MixVoice& v, bool looping, uint32_t ramp) {
-  if (!v.playing) {
-    SetPlaying(d, v, true);
-    v.looping = looping;
-    v.end = looping ? mixer::EndFade::none : mixer::EndFade::fade;
-    v.fade_span = ramp * v.step;
-    StartRamp(v, 0.0f, 0.0f, ramp);
+  if (v.playing) {
+    mixer::ChangeLooping(d, v, looping, ramp);
     return;
   }
-  if (looping == v.looping) return;
-  if (!looping) {
-    v.fade_span = ramp * v.step;
-    if (PassEnd(v) - v.position < v.fade_span) {
-      AddTail(d, v, ramp);
-      v.end = mixer::EndFade::silent;
-    } else {
-      v.end = mixer::EndFade::fade;
-    }
-    v.looping = false;
-    return;
-  }
-  // Looping again: heard from where its fade or its silence had taken it.
-  const bool silent = v.end == mixer::EndFade::silent, fading = InEndFade(v);
-  float left = 0.0f, right = 0.0f;
-  if (fading) {
-    CurrentGains(v, &left, &right);
-    const float f = static_cast<float>(PassEnd(v) - v.position) / static_cast<float>(v.fade_span);
-    left *= f;
-    right *= f;
-  }
-  v.looping = true;
-  v.end = mixer::EndFade::none;
-  if (silent || fading) StartRamp(v, left, right, ramp);
-}
-
-// New gains: a playing voice ramps to them from where it is.
-void NewGains(MixVoice& v, uint32_t ramp) {
-  float left, right;
-  CurrentGains(v, &left, &right);
-  mixer::GainsFor(v.volume, v.pan, &v.gain_left, &v.gain_right);
-  if (v.playing && v.end != mixer::EndFade::silent)
-    StartRamp(v, left, right, ramp);
-  else
-    v.ramp_length = v.ramp_done = 0;  // a start ramps in from silence
+  SetPlaying(d, v, true);
+  mixer::StartVoice(v, looping, ramp);
 }
 
 uint32_t PositionBytes(const SoundBuffer* b) {
@@ -293,20 +160,9 @@ void ApplyOpLocked(SoundDevice* d, const Op& op) {
       AddTail(d, v, ramp);
       SetPlaying(d, v, false);
       break;
-    case OpKind::position: {
-      // A jump while playing: the old place fades out, the new one fades in.
-      const bool jump = v.playing;
-      AddTail(d, v, ramp);
-      v.position = static_cast<uint64_t>(static_cast<uint32_t>(op.value) / b->format.block_align) << 32;
-      if (jump) {
-        StartRamp(v, 0.0f, 0.0f, ramp);
-        if (!v.looping) {
-          v.end = EndFade::fade;
-          v.fade_span = ramp * v.step;
-        }
-      }
+    case OpKind::position:
+      MoveVoice(d, v, static_cast<uint64_t>(static_cast<uint32_t>(op.value) / b->format.block_align) << 32, ramp);
       break;
-    }
     case OpKind::rate:
       v.rate = static_cast<uint32_t>(op.value);
       v.step = StepFor(v.rate, d->format.samples_per_sec);
@@ -333,32 +189,6 @@ struct Kernels {
 void ZeroFrames(float* left, float* right, uint32_t from, uint32_t to) {
   std::fill(left + from, left + to, 0.0f);
   std::fill(right + from, right + to, 0.0f);
-}
-
-// Mixes the end fade of a pass played once: its last frames, up to `limit`
-// (the pass's end) and at most `rest`, each with its own gains (with any ramp
-// under way); returns how many it mixed. Not inlined: few stretches need it.
-[[gnu::noinline]] uint32_t MixEndFade(MixVoice& v, MixKernel kernel, uint64_t limit, float* left, float* right,
-                                      uint64_t rest, bool overwrite, bool audible) {
-  uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(rest, (limit - v.position + v.step - 1) / v.step));
-  if (v.tail) n = std::min(n, v.ramp_length - v.ramp_done);  // a tail ends with its ramp
-  constexpr uint32_t kChunk = 256;
-  float gains_left[kChunk], gains_right[kChunk];
-  for (uint32_t done = 0; audible && done < n;) {
-    const uint32_t k = std::min(kChunk, n - done);
-    const uint64_t position = v.position + done * v.step;
-    RampGains(GainRamp{v.from_left, v.from_right, v.gain_left, v.gain_right, v.ramp_done + done, v.ramp_length,
-                       limit - position, v.fade_span, v.step},
-              k, gains_left, gains_right);
-    MixSpan span{v.block->samples.get(), position, v.step, k, v.gain_left, v.gain_right,
-                 left + done, right + done, overwrite};
-    span.frame_gains_left = gains_left;
-    span.frame_gains_right = gains_right;
-    kernel(span);
-    done += k;
-  }
-  v.ramp_done = std::min(v.ramp_length, v.ramp_done + n);
-  return n;
 }
 
 // Mixes `frames` output frames of one voice into the accumulators (written
@@ -411,7 +241,7 @@ void ZeroFrames(float* left, float* right, uint32_t from, uint32_t to) {
       }
       if (ramping) v.ramp_done = std::min(v.ramp_length, v.ramp_done + n);
     } else {
-      n = MixEndFade(v, kernel, limit, left + done, right + done, rest, overwrite, audible);
+      n = mixer::MixEndFade(v, kernel, limit, left + done, right + done, rest, overwrite, audible);
     }
     if (audible) written = done + n;
     v.position += n * v.step;
@@ -500,7 +330,7 @@ void MixStretchInto(SoundDevice* d, const Kernels& kernels, uint32_t offset, uin
       mix(d->tails[t]);
       ended |= !d->tails[t].playing;
     }
-    if (ended) DropEndedTails(d);
+    if (ended) mixer::DropEndedTails(d);
   }
   if (kStems) {
     // Stems of the block's earlier stretches that no voice wrote in this one.
@@ -556,7 +386,7 @@ void TakeFormat(SoundDevice* d, PcmFormat* format) {
   const auto retune = [&](MixVoice& v) {
     v.step = StepFor(v.rate, format->samples_per_sec);
     // A ramp at the new rate, but no longer than what is left: a fade starts at full gain.
-    if (!v.looping && !InEndFade(v)) v.fade_span = std::min(ramp * v.step, PassEnd(v) - v.position);
+    if (!v.looping && !mixer::InEndFade(v)) v.fade_span = std::min(ramp * v.step, mixer::PassEnd(v) - v.position);
   };
   for (uint32_t i = 0; i < d->active_count; ++i) retune(d->active[i]->voice);
   for (uint32_t i = 0; i < d->tail_count; ++i) retune(d->tails[i]);

@@ -192,6 +192,36 @@ void GainsFor(int32_t volume, int32_t pan, float* left, float* right);
 // True for a PCM format this mixer takes (1-2 channels, 8/16 bits, 100-200,000 Hz).
 bool IsValidFormat(const PcmFormat& format);
 
+// Ramps and tails (platform/audio/voice_ramps.cpp). Render lock held; the
+// device lock too for the operations' side (ApplyOpLocked).
+//
+// Gives `block` to the newest tail that plays it, to free when it ends; false when none does.
+bool HandToTail(SoundDevice* device, const SampleBlock* block);
+// A block no buffer plays any more: freed by a caller, or by the tail that still plays it. Device lock held.
+void RetireBlock(SoundDevice* device, const SampleBlock* block);
+// Removes the tails that have ended, keeping the others in their order. Rendering thread, device lock not held.
+void DropEndedTails(SoundDevice* device);
+// The end of the pass a voice played once is in (32.32, in its block).
+uint64_t PassEnd(const MixVoice& voice);
+// True while a pass played once fades out before its end.
+bool InEndFade(const MixVoice& voice);
+// What a voice sounds like now goes on as a tail fading to silence over
+// `ramp` frames, so a stop, a jump or a release cuts no waveform.
+void AddTail(SoundDevice* device, const MixVoice& voice, uint32_t ramp);
+// A stopped voice just set playing: it ramps in from silence over `ramp` frames.
+void StartVoice(MixVoice& voice, bool looping, uint32_t ramp);
+// A playing voice played again: only its looping changes (the play semantics).
+void ChangeLooping(SoundDevice* device, MixVoice& voice, bool looping, uint32_t ramp);
+// New volume or pan: a playing voice ramps to its gains from where it is.
+void NewGains(MixVoice& voice, uint32_t ramp);
+// A new position (32.32): a playing voice's old place fades out and the new one fades in.
+void MoveVoice(SoundDevice* device, MixVoice& voice, uint64_t position, uint32_t ramp);
+// Mixes the end fade of a pass played once through `kernel`: its frames up
+// to `limit` (the pass's end), at most `rest`, each with its own gains (any
+// ramp under way with them); returns how many. Rendering thread.
+uint32_t MixEndFade(MixVoice& voice, MixKernel kernel, uint64_t limit, float* left, float* right, uint64_t rest,
+                    bool overwrite, bool audible);
+
 // Stem mixing inside MixDevice: starts a call of `frames` frames in `format`
 // (the stems' outputs are kept if it is short enough); starts a block; ends
 // it: quantises each stem a voice sounded in into its output at
