@@ -191,6 +191,40 @@ void ZeroFrames(float* left, float* right, uint32_t from, uint32_t to) {
   std::fill(right + from, right + to, 0.0f);
 }
 
+// Mixes up to `rest` frames of a voice whose gains move (a ramp under way,
+// the end fade of a pass played once, a tail) or that is silent to its pass's
+// end, up to `limit` (its seam or end), at left and right; returns how many.
+// `audible`: whether it wrote them. Not inlined: most voices are steady.
+[[gnu::noinline]] uint32_t MixChangingVoice(MixVoice& v, MixKernel kernel, uint64_t limit, float* left,
+                                            float* right, uint64_t rest, bool overwrite, bool* audible) {
+  const bool ramping = v.ramp_done < v.ramp_length;
+  *audible = v.end != mixer::EndFade::silent &&
+             (v.gain_left != 0.0f || v.gain_right != 0.0f ||
+              (ramping && (v.from_left != 0.0f || v.from_right != 0.0f)));
+  // The loops take every frame before the end fade of a pass played once,
+  // a ramp under way included.
+  const bool fading = !v.looping && v.end == mixer::EndFade::fade;
+  const uint64_t steady_end = !fading                          ? limit
+                              : limit - v.position > v.fade_span ? limit - v.fade_span
+                                                                 : v.position;
+  if (steady_end <= v.position) return mixer::MixEndFade(v, kernel, limit, left, right, rest, overwrite, *audible);
+  const uint64_t room = steady_end - v.position;
+  uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(rest, (room + v.step - 1) / v.step));
+  if (v.tail) n = std::min(n, v.ramp_length - v.ramp_done);  // a tail ends with its ramp
+  if (*audible) {
+    MixSpan span{v.block->samples.get(), v.position, v.step, n, v.gain_left, v.gain_right, left, right, overwrite};
+    if (ramping) {
+      span.ramp_from_left = v.from_left;
+      span.ramp_from_right = v.from_right;
+      span.ramp_done = v.ramp_done;
+      span.ramp_length = v.ramp_length;
+    }
+    kernel(span);
+  }
+  if (ramping) v.ramp_done = std::min(v.ramp_length, v.ramp_done + n);
+  return n;
+}
+
 // Mixes `frames` output frames of one voice into the accumulators (written
 // over with `overwrite`); returns how many frames from the first it wrote,
 // fewer where it stopped or is silent. Inlined into its callers: called for
@@ -209,39 +243,25 @@ void ZeroFrames(float* left, float* right, uint32_t from, uint32_t to) {
                            : v.position < length ? length
                                                  : (v.position / length + 1) * length;
     const uint64_t rest = frames - done;
-    const bool ramping = v.ramp_done < v.ramp_length;
-    const bool audible = v.end != mixer::EndFade::silent &&
-                         (v.gain_left != 0.0f || v.gain_right != 0.0f ||
-                          (ramping && (v.from_left != 0.0f || v.from_right != 0.0f)));
-    // The loops take every frame before the end fade of a pass played once,
-    // a ramp under way included.
-    const bool fading = !v.looping && v.end == mixer::EndFade::fade;
-    const uint64_t steady_end = !fading                          ? limit
-                                : limit - v.position > v.fade_span ? limit - v.fade_span
-                                                                   : v.position;
-    if (audible && overwrite && written < done) ZeroFrames(left, right, written, done);
     uint32_t n;
-    if (steady_end > v.position) {
-      const uint64_t room = steady_end - v.position;
+    bool audible;
+    if (v.ramp_done >= v.ramp_length && v.end == mixer::EndFade::none) {
+      // A steady loop: its gains stay as they are.
+      const uint64_t room = limit - v.position;
       // Most stretches end before the seam: no division for them (steps are
       // below 2^43 and stretches at most a block, so the product cannot overflow).
       n = rest * v.step < room ? static_cast<uint32_t>(rest)
                                : static_cast<uint32_t>(std::min<uint64_t>(rest, (room + v.step - 1) / v.step));
-      if (v.tail) n = std::min(n, v.ramp_length - v.ramp_done);  // a tail ends with its ramp
+      audible = v.gain_left != 0.0f || v.gain_right != 0.0f;
       if (audible) {
-        MixSpan span{v.block->samples.get(), v.position, v.step, n, v.gain_left, v.gain_right,
-                     left + done, right + done, overwrite};
-        if (ramping) {
-          span.ramp_from_left = v.from_left;
-          span.ramp_from_right = v.from_right;
-          span.ramp_done = v.ramp_done;
-          span.ramp_length = v.ramp_length;
-        }
-        kernel(span);
+        if (overwrite && written < done) ZeroFrames(left, right, written, done);
+        kernel(MixSpan{v.block->samples.get(), v.position, v.step, n, v.gain_left, v.gain_right,
+                       left + done, right + done, overwrite});
       }
-      if (ramping) v.ramp_done = std::min(v.ramp_length, v.ramp_done + n);
     } else {
-      n = mixer::MixEndFade(v, kernel, limit, left + done, right + done, rest, overwrite, audible);
+      // Writing over frames this voice left silent before: they must hold zeros.
+      if (overwrite && written < done) ZeroFrames(left, right, written, done);
+      n = MixChangingVoice(v, kernel, limit, left + done, right + done, rest, overwrite, &audible);
     }
     if (audible) written = done + n;
     v.position += n * v.step;

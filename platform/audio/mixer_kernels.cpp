@@ -33,7 +33,7 @@ enum class Gains { span, ramp, frames };
 // A kernel from its forms: adding or writing over (MixSpan::overwrite), for
 // each source of gains.
 template <template <bool kOverwrite, Gains kGains> class Into>
-void AddOrOverwrite(const MixSpan& s) {
+[[gnu::always_inline]] inline void AddOrOverwrite(const MixSpan& s) {
   const Gains gains = s.frame_gains_left != nullptr ? Gains::frames
                       : s.ramp_done < s.ramp_length  ? Gains::ramp
                                                      : Gains::span;
@@ -103,7 +103,7 @@ void RampGains(const GainRamp& r, uint32_t frames, float* left, float* right) {
   uint32_t j = 0;
 #ifdef __SSE2__
   // Four frames at a time: the same conversions, products and sums as the
-  // loop below, so the same bits. (It costs more than the frames' mixing.)
+  // loop below, so the same bits (one at a time, this cost more than mixing the frames).
   const __m128 scale = _mm_set1_ps(1.0f / static_cast<float>(r.length + 1));
   const __m128 from_left = _mm_set1_ps(r.from_left), from_right = _mm_set1_ps(r.from_right);
   const __m128 slope_left = _mm_set1_ps(delta_left), slope_right = _mm_set1_ps(delta_right);
@@ -120,16 +120,23 @@ void RampGains(const GainRamp& r, uint32_t frames, float* left, float* right) {
     left[j] = r.from_left + delta_left * w;
     right[j] = r.from_right + delta_right * w;
   }
-  std::fill(left + in_ramp, left + frames, r.to_left);
-  std::fill(right + in_ramp, right + frames, r.to_right);
-  if (r.fade_distance == 0) return;
+  if (r.fade_distance == 0) {
+    std::fill(left + in_ramp, left + frames, r.to_left);
+    std::fill(right + in_ramp, right + frames, r.to_right);
+    return;
+  }
+  // The fade in the same pass: each frame's gains scaled by its distance to the pass's end.
   const float fade_scale = 1.0f / static_cast<float>(r.fade_span);
   uint64_t distance = r.fade_distance;
-  for (uint32_t j = 0; j < frames && distance > 0; ++j, distance = distance > r.step ? distance - r.step : 0) {
-    if (distance >= r.fade_span) continue;
-    const float f = static_cast<float>(distance) * fade_scale;
-    left[j] *= f;
-    right[j] *= f;
+  for (j = 0; j < frames; ++j, distance = distance > r.step ? distance - r.step : 0) {
+    float gain_left = j < in_ramp ? left[j] : r.to_left, gain_right = j < in_ramp ? right[j] : r.to_right;
+    if (distance != 0 && distance < r.fade_span) {
+      const float f = static_cast<float>(distance) * fade_scale;
+      gain_left *= f;
+      gain_right *= f;
+    }
+    left[j] = gain_left;
+    right[j] = gain_right;
   }
 }
 
