@@ -7,6 +7,7 @@
 #include "editions/edition_profile.h"
 #include "platform/window/desktop.h"
 #include "platform/audio/audio_device.h"
+#include "platform/system/instance.h"
 #include "platform/system/process_memory.h"
 #include "platform/system/text.h"
 #include "shell/main_window.h"
@@ -63,7 +64,9 @@ int PlinkatMain(const char* edition_name, ResourceTable resources, int argc, cha
   if (!OpenDesktop(&argc, argv)) return 1;
   InstallSystemAudio();
   PlatformWindow* window = StartPlinkat();
-  if (!window) {  // another copy runs: end at once, showing nothing
+  if (!window) {  // another copy runs: end at once, showing nothing, and say which
+    const std::string holder = SingleInstanceHolder(kPlinkatInstance);
+    std::fprintf(stderr, "plinkat: %s already runs\n", holder.empty() ? "another copy" : holder.c_str());
     CloseDesktop();
     return 0;
   }

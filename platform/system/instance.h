@@ -7,6 +7,7 @@
 // while it belongs to the user and no one else may write in it: another
 // user cannot hold the lock for us.
 // Thread contract: window thread, at start-up.
+#include <string>
 
 // Takes the guard `name`; 1 when this process now holds it (until it ends),
 // 0 when another process holds it; this process may take it again. Where no lock file can be made at all,
@@ -18,3 +19,11 @@ int AcquireSingleInstance(const char* name);
 // would otherwise be left behind. Not for a shared guard: a process waiting
 // on the removed file would then hold a lock no one else sees.
 void ReleaseSingleInstance(const char* name);
+
+// What a later copy learns of the holder of guard `name`: one line it gives
+// (what it is: its title and edition), which the guard keeps with the
+// holder's process id while the holder runs. Holder only, after taking it.
+void DescribeSingleInstance(const char* name, const char* who);
+// The line the holder of `name` gave, with its process, in printable text;
+// "" when there is none to read. Any thread.
+std::string SingleInstanceHolder(const char* name);
