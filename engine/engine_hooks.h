@@ -22,8 +22,6 @@ struct EngineHooks {
   // Voice release, when the engine ends.
   void (*ReleaseMelodyInstrument)(int8_t track);
   void (*ReleaseDrumSample)(int drum_track);
-  // Asks every voice buffer for `format`, drums first (voice buffers keep their own).
-  void (*SetVoiceBuffersFormat)(const PcmFormat& format);
   // Melody voices: mode -1 starts `key`, 2 releases (key 0), 0 stops; tune 1000 = no detune.
   void (*PlayMelodyNote)(uint8_t key, int mode, int8_t track, int tune);
   void (*PlayPizzicatoNote)(uint8_t key, int mode, int8_t track, int tune);

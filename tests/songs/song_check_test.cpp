@@ -83,7 +83,6 @@ Listening Render(const char* name, double first_pass_seconds, double limit_secon
   JoinEngineToSoundDevice();
   if (!OpenSoundDevice(nullptr)) return l;
   EngineLoadSong(name);
-  if (CurrentEdition().output_format_44k) EngineSetOutputFormat();
   EngineSetBar(0);
   EnginePlay();
   PcmFormat format{};

@@ -174,7 +174,6 @@ SongLevels MeasureSong(const char* resource_name, bool per_track) {
   JoinEngineToSoundDevice();
   if (!OpenSoundDevice(nullptr)) return out;
   EngineLoadSong(resource_name);
-  if (CurrentEdition().output_format_44k) EngineSetOutputFormat();
   EngineSetBar(0);
   EnginePlay();
   SoundDevice* device = engine_device.load();
