@@ -82,7 +82,7 @@ PlatformWindow* StartPlinkat(const char* instance_name) {
   JoinEngineToSoundDevice();
   engine_hooks.PlayNextSong = &PlayNextSong;
   engine_hooks.StepScanStrip = &StepScanStrip;
-  OpenSoundDevice(window);
+  OpenSoundDevice();
   if (edition.has_keep_alive_sample) {
     LoadSlotSample("DUMMY", 0);
     PlaySlot(0, kSlotLoop);

@@ -35,14 +35,13 @@ int FillSlot(std::span<const uint8_t> bytes, int slot) {
 
 }  // namespace
 
-int OpenSoundDevice(PlatformWindow* window) {
+int OpenSoundDevice() {
   const EditionProfile& edition = CurrentEdition();
   device = CreateSoundDevice();
   if (!device) {
     StartEngine(nullptr);
     return 0;
   }
-  SetCooperativeLevel(device, window, int(edition.cooperative_level));
   primary = CreateSoundBuffer(device, {edition.primary_buffer_caps, 0, nullptr});
   if (edition.has_keep_alive_sample)
     for (SoundBuffer*& s : slots) s = nullptr;

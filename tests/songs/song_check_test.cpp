@@ -81,7 +81,7 @@ Listening Render(const char* name, double first_pass_seconds, double limit_secon
   Listening l;
   EngineSetRepeatOne(0);
   JoinEngineToSoundDevice();
-  if (!OpenSoundDevice(nullptr)) return l;
+  if (!OpenSoundDevice()) return l;
   EngineLoadSong(name);
   EngineSetBar(0);
   EnginePlay();

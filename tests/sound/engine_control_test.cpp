@@ -31,7 +31,7 @@ class EngineControlTest : public ::testing::Test {
     engine_hooks = saved_hooks_;
     EngineSetRepeatOne(0);
   }
-  void Open() { ASSERT_EQ(OpenSoundDevice(nullptr), 1); }
+  void Open() { ASSERT_EQ(OpenSoundDevice(), 1); }
   void AddSong(const std::string& name, const SongBuilder& b) { sound.resources.Add(name, "ZVO", b.Bytes()); }
   static int32_t Position() { return EngineGetPlayState().play_position; }
 
@@ -41,7 +41,7 @@ class EngineControlTest : public ::testing::Test {
 
 TEST_F(EngineControlTest, WithoutADeviceEveryOperationIsANoOp) {
   UseAudioOutput(AudioOutputKind::none);
-  EXPECT_EQ(OpenSoundDevice(nullptr), 0);
+  EXPECT_EQ(OpenSoundDevice(), 0);
   EXPECT_EQ(EngineStart(nullptr), 0);
   AddSong("a", SongBuilder().Note(0, 0, 40, 1));
   EngineLoadSong("a");
@@ -59,7 +59,7 @@ TEST_F(EngineControlTest, WithoutADeviceEveryOperationIsANoOp) {
 TEST_F(EngineControlTest, MissingWaveformTableLeavesTheEngineInert) {
   sound.resources.Add("WAVEDATA", "NOTWAVE", {});
   TestResources empty;   // no resources at all
-  EXPECT_EQ(OpenSoundDevice(nullptr), 1);
+  EXPECT_EQ(OpenSoundDevice(), 1);
   EXPECT_EQ(engine_device.load(), nullptr);
   AddSong("a", SongBuilder());
   EngineLoadSong("a");   // must not touch a song without pools

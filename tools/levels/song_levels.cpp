@@ -172,7 +172,7 @@ SongLevels MeasureSong(const char* resource_name, bool per_track) {
 
   EngineSetRepeatOne(0);
   JoinEngineToSoundDevice();
-  if (!OpenSoundDevice(nullptr)) return out;
+  if (!OpenSoundDevice()) return out;
   EngineLoadSong(resource_name);
   EngineSetBar(0);
   EnginePlay();
