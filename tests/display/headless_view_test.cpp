@@ -92,7 +92,7 @@ TEST_F(HeadlessView, EveryPresentedFrameIsWholeWhileTwoThreadsDraw) {
   pictures.Add("PICTURE01", "BITMAP", NamedPicture(2));
   ASSERT_TRUE(LoadPicture("PICTURE00", 0));
   ASSERT_TRUE(LoadPicture("PICTURE01", 1));
-  BlitPictureToSurface(window_, 0, 0, {0, 0, 320, 240}, 0);
+  BlitPictureToSurface(0, 0, {0, 0, 320, 240}, 0);
   BlitSurfaceToWindow(window_, {0, 0, 320, 240});
   strip_x.store(0);  // from 0 on the band is always the shifted picture
   frames_seen = torn_frames = 0;
@@ -109,7 +109,7 @@ TEST_F(HeadlessView, EveryPresentedFrameIsWholeWhileTwoThreadsDraw) {
   const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   for (int i = 0; frames_seen < 300 && std::chrono::steady_clock::now() < limit; ++i) {
     // The window thread swaps the surface's picture and paints, as a title card does.
-    BlitPictureToSurface(window_, 0, 0, {0, 0, 320, 240}, i % 2);
+    BlitPictureToSurface(0, 0, {0, 0, 320, 240}, i % 2);
     PaintScreen(window_, {0, 0, 320, 240});
   }
   stop = true;
