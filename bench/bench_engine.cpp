@@ -54,7 +54,7 @@ void BM_EngineLoadSong(benchmark::State& state) {
   UseAudioOutput(AudioOutputKind::pulled);
   UseVirtualClock(true);
   JoinEngineToSoundDevice();
-  OpenSoundDevice(nullptr);
+  OpenSoundDevice();
   for (auto _ : state) EngineLoadSong("BUSY");
   state.counters["song_bytes"] = double(song.size());
   CloseSoundDevice();
@@ -80,7 +80,7 @@ void BM_EngineLoadShippedSong(benchmark::State& state, const char* edition) {
   UseAudioOutput(AudioOutputKind::pulled);
   UseVirtualClock(true);
   JoinEngineToSoundDevice();
-  OpenSoundDevice(nullptr);
+  OpenSoundDevice();
   for (auto _ : state) EngineLoadSong(largest);
   state.counters["song_bytes"] = double(largest_size);
   CloseSoundDevice();

@@ -43,7 +43,7 @@ void RenderEdition(benchmark::State& state, const char* edition, bool stems) {
   double audio_seconds = 0;
   for (auto _ : state) {
     for (const SongCatalogueEntry& row : CurrentEdition().catalogue->Rows()) {
-      OpenSoundDevice(nullptr);
+      OpenSoundDevice();
       PcmFormat format{};
       GetAudioOutputFormat(&format);
       const uint32_t pull = stems ? 4096 / format.block_align : 4096;

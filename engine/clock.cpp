@@ -4,7 +4,6 @@
 
 #include "platform/time/timer.h"
 
-std::atomic<uint32_t> timer_id{0};
 std::atomic<uint32_t> timer_resolution{13};
 void (*clock_start_seam)() = nullptr;
 
@@ -83,7 +82,6 @@ int StartClock(uint32_t period_ms) {
     std::lock_guard lock(clock_lock);
     if (live.generation == generation) {
       live.timer = id;
-      timer_id = id;
       published = true;
     }
   }

@@ -17,8 +17,6 @@ using ClockTick = void (*)(uint64_t generation);
 // Installs the tick every clock event runs. Before any clock starts.
 void SetClockTick(ClockTick tick);
 
-// The id of the live timer as last published; 0 = never started. Any thread may read.
-extern std::atomic<uint32_t> timer_id;
 // The last period asked of the timer, in ms (13 until the first start).
 extern std::atomic<uint32_t> timer_resolution;
 

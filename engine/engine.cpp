@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "editions/edition_profile.h"
 #include "engine/clock.h"
 #include "engine/engine_hooks.h"
 #include "engine/sequencer.h"
@@ -36,13 +35,9 @@ void ForgetDevice() {
   engine_hooks.UseVoiceDevice(nullptr);
 }
 
-void AfterLoad() {
-  if (CurrentEdition().output_format_44k) EngineSetOutputFormat();
-}
-
 }  // namespace
 
-int EngineStart(SoundDevice* device, const char*) {
+int EngineStart(SoundDevice* device) {
   Guard lock(EngineLock());
   SetClockTick(&EngineClockTick);
   engine_device = device;
@@ -65,22 +60,13 @@ int EngineStart(SoundDevice* device, const char*) {
 void EngineLoadSong(const char* name) {
   if (!engine_device.load()) return;
   Guard lock(EngineLock());
-  if (!song.LoadFromResource(name)) return;
-  AfterLoad();
+  song.LoadFromResource(name);   // a failed load keeps the previous song
 }
 
 int EngineLoadSongFile(const char* path) {
   if (!engine_device.load()) return 0;
   Guard lock(EngineLock());
-  if (!song.LoadFromFile(path)) return 0;
-  AfterLoad();
-  return 1;
-}
-
-void EngineSetOutputFormat() {
-  if (!engine_device.load()) return;
-  Guard lock(EngineLock());
-  engine_hooks.SetVoiceBuffersFormat(OutputFormat);
+  return song.LoadFromFile(path);
 }
 
 void EngineSetBar(int32_t bar) {
@@ -90,12 +76,6 @@ void EngineSetBar(int32_t bar) {
   const int64_t step = int64_t(bar) * song.meter_b * song.meter_a;
   song.Seek(int32_t(std::clamp<int64_t>(step, std::numeric_limits<int32_t>::min(),
                                         std::numeric_limits<int32_t>::max())));
-}
-
-int32_t EngineGetPosition() {
-  if (!engine_device.load()) return 0;
-  Guard lock(EngineLock());
-  return sequencer.play_position;
 }
 
 void EnginePlay() {
@@ -111,14 +91,6 @@ void EnginePlay() {
   // it): the platform's timer and mixer have locks of their own, taken before ours.
   BeginClockResolution();
   StartClock(period);
-}
-
-int EngineSetVolume(int32_t level) {
-  if (!engine_device.load()) return 0;
-  if (level < 0 || level > 127) return 0;
-  Guard lock(EngineLock());
-  sequencer.master_volume = level;
-  return 1;
 }
 
 void EngineStop() {
@@ -169,7 +141,7 @@ void EngineTick() {
 
 void JoinEngineToSoundDevice() {
   sound_device_hooks = {
-      .EngineStart = [](SoundDevice* device) { return EngineStart(device); },
+      .EngineStart = &EngineStart,
       .EngineStop = &EngineStop,
       .EngineEnd = &EngineEnd,
       .ResetEngine = &ResetEngine,

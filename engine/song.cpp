@@ -29,7 +29,6 @@ void SetNotePoolAllocator(NotePoolAllocator allocator) {
 
 void Song::ResetToDefaults() {
   const uint16_t pooled = note_capacity;
-  reserved_flag = 0;
   note_capacity = kNoteCapacity;
   meter_b = 4;
   meter_a = 4;
@@ -43,8 +42,6 @@ void Song::ResetToDefaults() {
   }
   // Without memory for new pools the old ones stay, and loads stay within their size.
   if (!AllocatePools(note_capacity) && HasPools()) note_capacity = pooled;
-  preset_pan = 6;
-  preset_volume = 200;
 }
 
 int Song::AllocatePools(uint16_t capacity) {
@@ -54,7 +51,7 @@ int Song::AllocatePools(uint16_t capacity) {
   for (auto& pool : pools) {
     pool.reset(pool_allocator(capacity));
     if (!pool) return 0;
-    for (uint16_t i = 0; i < capacity; ++i) pool[i] = {nullptr, nullptr, 0, 0, kNone, kNone, kNone};
+    for (uint16_t i = 0; i < capacity; ++i) pool[i] = {nullptr, 0, 0, kNone, kNone, kNone};
   }
   for (int t = 0; t < kTrackCount; ++t) {
     tracks[t].instrument = 0;
@@ -65,7 +62,6 @@ int Song::AllocatePools(uint16_t capacity) {
   for (int8_t track = 0; track < kMelodyTrackCount; ++track)
     engine_hooks.MakeMelodyInstrument(track, int8_t(tracks[track].instrument), tracks[track].pizzicato);
   for (int drum = 0; drum < kDrumTrackCount; ++drum) engine_hooks.LoadDrumSample("Bass01", drum);
-  reserved_flag = 0;
   return 1;
 }
 
@@ -73,38 +69,6 @@ bool Song::HasPools() const {
   for (const SongTrack& t : tracks)
     if (!t.note_pool) return false;
   return true;
-}
-
-int Song::ApplySettings(const Song& source, uint32_t mask) {
-  if (mask & SETTING_STEP) step_ms = source.step_ms;
-  if (mask & SETTING_METER) {
-    meter_a = source.meter_a;
-    meter_b = source.meter_b;
-  }
-  if (mask & SETTING_LOOP) {
-    loop_begin = source.loop_begin;
-    loop_end = source.loop_end;
-  }
-  for (int t = 0; t < kTrackCount; ++t) {
-    if ((mask & SETTING_FINE_TUNE) && t < kMelodyTrackCount) tracks[t].fine_tune = source.tracks[t].fine_tune;
-    if (mask & SETTING_INSTRUMENT) tracks[t].instrument = source.tracks[t].instrument;
-    if (mask & SETTING_PIZZICATO) tracks[t].pizzicato = source.tracks[t].pizzicato;
-  }
-  return 1;
-}
-
-void Song::CopySettingsTo(Song& target) const {
-  target.meter_b = meter_b;
-  target.meter_a = meter_a;
-  target.note_capacity = note_capacity;
-  target.step_ms = step_ms;
-  target.loop_begin = loop_begin;
-  target.loop_end = loop_end;
-  for (int t = 0; t < kTrackCount; ++t) {
-    target.tracks[t].fine_tune = tracks[t].fine_tune;
-    target.tracks[t].instrument = tracks[t].instrument;
-    target.tracks[t].pizzicato = tracks[t].pizzicato;
-  }
 }
 
 int Song::LoadFromImage(std::span<const uint8_t> bytes) {
@@ -139,7 +103,6 @@ void Song::ApplyImage(const SongImage& image) {
     track.first_note = &pool[0];
     for (size_t i = 0; i < n; ++i) {
       NoteEvent& e = pool[i];
-      e.prev = i > 0 ? &pool[i - 1] : nullptr;
       e.next = i + 1 < n ? &pool[i + 1] : nullptr;
       e.position = ImagePosition(image, t, i);
       e.key = ImageKey(image, t, i);

@@ -14,7 +14,6 @@
 #include "engine/song_format.h"
 
 struct NoteEvent {
-  NoteEvent* prev;
   NoteEvent* next;
   int32_t position;      // step of the event
   uint8_t duration;      // steps until release (melody)
@@ -31,14 +30,6 @@ struct SongTrack {
   NoteEvent* first_note = nullptr;   // none for an empty track
 };
 
-// ApplySettings mask bits.
-constexpr uint32_t SETTING_STEP = 0x01;
-constexpr uint32_t SETTING_METER = 0x02;
-constexpr uint32_t SETTING_LOOP = 0x08;
-constexpr uint32_t SETTING_FINE_TUNE = 0x10;
-constexpr uint32_t SETTING_INSTRUMENT = 0x20;
-constexpr uint32_t SETTING_PIZZICATO = 0x40;
-
 class Song {
  public:
   Song() = default;
@@ -50,10 +41,6 @@ class Song {
   // Allocates `capacity` events per track and readies the voices; 0 when an
   // allocation fails (the song then refuses loads until pools exist).
   int AllocatePools(uint16_t capacity);
-  // Copies the settings that `mask` selects from `source`; always 1.
-  int ApplySettings(const Song& source, uint32_t mask);
-  // Copies meter, capacity, step, loop and per-track settings; not pools or lists.
-  void CopySettingsTo(Song& target) const;
   // Loads the "ZVO" resource `name`; 0 (silently) when missing or not a usable song.
   int LoadFromResource(const char* name);
   // Loads a song file; 0 with a message box when it cannot be read or used.
@@ -77,10 +64,7 @@ class Song {
   int32_t loop_begin = 0;
   int32_t loop_end = 0;
   SongTrack tracks[kTrackCount];
-  uint8_t reserved_flag = 0;
   uint8_t silenced[kTrackCount] = {};   // a set flag suppresses note starts on the track
-  uint8_t preset_pan = 0;
-  uint8_t preset_volume = 0;
 
  private:
   void ApplyImage(const SongImage& image);

@@ -69,7 +69,7 @@ void ToggleRepeatOne(PlatformWindow* window) {
   CheckMenuItem(bar, IDM_REPEAT_ONE, on);
 }
 
-int LaunchVolumeControl(PlatformWindow*) {
+int LaunchVolumeControl() {
   if (StartVolumeControl()) return 1;
   // The caption is the edition's first title, "[停止中]" even while a song plays.
   ShowMessageBox(kVolumeFailed, CurrentEdition().window_title);
@@ -91,7 +91,7 @@ void RunCommand(PlatformWindow* window, uint16_t id) {
   } else if (id == edition.stop_command_id) {
     StopPlayback(window);
   } else if (id == IDM_VOLUME && edition.has_volume_command) {
-    LaunchVolumeControl(window);
+    LaunchVolumeControl();
   } else if (IsSongCommand(id)) {
     StartSongById(window, id);
   }

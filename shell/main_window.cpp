@@ -98,7 +98,7 @@ PlatformWindow* StartPlinkat(const char* instance_name) {
   // The engine's calls up into the shell and the display.
   JoinEngineToSoundDevice();
   JoinEngineToProgram({.StepScanStrip = &StepScanStrip, .PlayNextSong = &PlayNextSong});
-  OpenSoundDevice(window);
+  OpenSoundDevice();
   if (edition.has_keep_alive_sample) {
     LoadSlotSample("DUMMY", 0);
     PlaySlot(0, kSlotLoop);

@@ -36,7 +36,7 @@ int FillSlot(std::span<const uint8_t> bytes, int slot) {
 
 }  // namespace
 
-int OpenSoundDevice(PlatformWindow* window) {
+int OpenSoundDevice() {
   const EditionProfile& edition = CurrentEdition();
   // The device opens once, in the edition's format (setting it again on the
   // primary buffer below then changes nothing).
@@ -46,7 +46,6 @@ int OpenSoundDevice(PlatformWindow* window) {
     StartEngine(nullptr);
     return 0;
   }
-  SetCooperativeLevel(device, window, int(edition.cooperative_level));
   primary = CreateSoundBuffer(device, {edition.primary_buffer_caps, 0, nullptr});
   if (edition.has_keep_alive_sample)
     for (SoundBuffer*& s : slots) s = nullptr;

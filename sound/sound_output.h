@@ -31,7 +31,7 @@ constexpr int kSlotRestartOnce = 1;
 // Opens the device, sets it up by the edition's profile and starts the engine;
 // 1 when the engine started. Without a device (or when the 44 kHz output is
 // refused) 0, and the program runs silent.
-int OpenSoundDevice(PlatformWindow* window);
+int OpenSoundDevice();
 // Stops and ends the engine, then releases the slots, the primary buffer and the device.
 void CloseSoundDevice();
 // Fills the slot 0..7 from the "WAVE" resource `name`; 1 also without a device.

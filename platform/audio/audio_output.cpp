@@ -255,11 +255,6 @@ void UseAudioOutput(AudioOutputKind kind, const char* path) {
   wav_path = path != nullptr ? path : "";
 }
 
-AudioOutputKind CurrentAudioOutput() {
-  std::lock_guard<std::mutex> lock(settings_lock);
-  return output_kind;
-}
-
 void InstallAudioDeviceBackend(const AudioDeviceBackend* b) {
   std::lock_guard<std::mutex> lock(settings_lock);
   backend = b;

@@ -29,7 +29,6 @@
 
 struct SoundDevice;   // null = no device
 struct SoundBuffer;   // null = no buffer
-struct PlatformWindow;
 
 // Groups a device can mix its buffers in before the output (platform/audio/stem_mix.h).
 constexpr int kMaxStems = 16;
@@ -54,10 +53,6 @@ constexpr uint32_t kBufferVolumeControl = 0x0080;
 constexpr uint32_t kBufferStickyFocus = 0x4000;
 constexpr uint32_t kBufferGlobalFocus = 0x8000;
 
-// Cooperative levels.
-constexpr int kCooperativeNormal = 1;
-constexpr int kCooperativeExclusive = 3;
-
 // Volume and pan limits in hundredths of a decibel.
 constexpr int32_t kVolumeFull = 0;
 constexpr int32_t kVolumeSilent = -10000;
@@ -78,8 +73,6 @@ PcmFormat DefaultOutputFormat();
 
 // The device on the output chosen by UseAudioOutput; null when none can be opened.
 SoundDevice* CreateSoundDevice();
-// Keeps the level (kCooperativeNormal or kCooperativeExclusive); 1 accepted.
-int SetCooperativeLevel(SoundDevice* device, PlatformWindow* window, int level);
 // A stopped buffer at position 0, full volume, centre pan; null on failure
 // (bad format, zero bytes for a secondary buffer, no device).
 SoundBuffer* CreateSoundBuffer(SoundDevice* device, const BufferDescription& description);

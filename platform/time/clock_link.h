@@ -38,8 +38,8 @@ uint32_t LiveBlockFrames(uint32_t rate);
 // Frames between a tick's wake-up and the frame its operations apply at, for `rate`.
 uint32_t LiveLeadFrames(uint32_t rate);
 
-// Fires the virtual timers due at or before `frame` (output at `rate`), on the
+// Fires the virtual timers due at or before output frame `frame`, on the
 // rendering thread; returns the next due frame, or UINT64_MAX.
-uint64_t FireVirtualTimers(uint64_t frame, uint32_t rate);
+uint64_t FireVirtualTimers(uint64_t frame);
 
 }  // namespace clock_link

@@ -27,7 +27,7 @@ void StartSuccessorNow() {
 TEST(ClockRaceTest, AStartThatFinishesAfterItsSuccessorLeavesNoClockRunningAfterTheStop) {
   SoundFixture sound;
   sound.resources.Add("a", "ZVO", SongBuilder().Step(10).Loop(0, 64).Note(0, 0, 40, 4, 200).Bytes());
-  ASSERT_EQ(OpenSoundDevice(nullptr), 1);
+  ASSERT_EQ(OpenSoundDevice(), 1);
   EngineLoadSong("a");
   EngineSetBar(0);
   const EngineHooks saved = engine_hooks;

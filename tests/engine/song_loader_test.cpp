@@ -48,8 +48,6 @@ TEST_F(SongLoaderTest, DefaultsAreAnEmptySongWithVoicesOnWaveformZeroAndBass01) 
   EXPECT_EQ(song.note_capacity, 4096);
   EXPECT_EQ(song.loop_begin, 0);
   EXPECT_EQ(song.loop_end, 4080);
-  EXPECT_EQ(song.preset_pan, 6);
-  EXPECT_EQ(song.preset_volume, 200);
   for (const SongTrack& t : song.tracks) {
     EXPECT_EQ(t.first_note, nullptr);
     EXPECT_EQ(t.fine_tune, 1000);
@@ -87,8 +85,6 @@ TEST_F(SongLoaderTest, ReadsHeadTrackSettingsAndColumnsPerTrack) {
   EXPECT_THAT(Events(1), ElementsAre());
   EXPECT_THAT(Events(3), ElementsAre("5:255:0:100:0"));
   EXPECT_THAT(Events(10), ElementsAre("2:27:0:180:12"));
-  EXPECT_EQ(song.tracks[0].first_note->prev, nullptr);
-  EXPECT_EQ(song.tracks[0].first_note->next->prev, song.tracks[0].first_note);
   // Every track's voice is prepared, empty or not; drum track 10 is drum voice 2.
   std::vector<std::string> calls = hooks.Take();
   EXPECT_EQ(calls[0], "MakeMelodyInstrument 0 20 0");
@@ -211,39 +207,6 @@ TEST_F(SongLoaderTest, SongWithoutPoolsRefusesLoads) {
   EXPECT_EQ(fresh.LoadFromResource("ok"), 0);
   song.FreePools();
   EXPECT_EQ(song.LoadFromResource("ok"), 0);
-}
-
-TEST_F(SongLoaderTest, ApplySettingsCopiesOnlyWhatTheMaskSelects) {
-  Song source;
-  source.step_ms = 70;
-  source.meter_a = 3;
-  source.meter_b = 2;
-  source.loop_begin = 5;
-  source.loop_end = 9;
-  for (int t = 0; t < kTrackCount; ++t) {
-    source.tracks[t].fine_tune = 900;
-    source.tracks[t].instrument = 3;
-    source.tracks[t].pizzicato = 1;
-  }
-  EXPECT_EQ(song.ApplySettings(source, SETTING_METER | SETTING_FINE_TUNE | 0x04), 1);
-  EXPECT_EQ(song.step_ms, 128);
-  EXPECT_EQ(song.meter_a, 3);
-  EXPECT_EQ(song.loop_end, 4080);
-  EXPECT_EQ(song.tracks[7].fine_tune, 900);
-  EXPECT_EQ(song.tracks[8].fine_tune, 1000);   // drum tracks keep theirs
-  EXPECT_EQ(song.tracks[0].instrument, 0);
-  song.ApplySettings(source, SETTING_STEP | SETTING_LOOP | SETTING_INSTRUMENT | SETTING_PIZZICATO);
-  EXPECT_EQ(song.step_ms, 70);
-  EXPECT_EQ(song.loop_begin, 5);
-  EXPECT_EQ(song.tracks[15].instrument, 3);
-  EXPECT_EQ(song.tracks[15].pizzicato, 1);
-
-  Song target;
-  song.CopySettingsTo(target);
-  EXPECT_EQ(target.note_capacity, 4096);
-  EXPECT_EQ(target.loop_end, 9);
-  EXPECT_EQ(target.tracks[8].fine_tune, 1000);
-  EXPECT_EQ(target.tracks[0].note_pool, nullptr);
 }
 
 std::vector<std::pair<std::string, std::string>> shown;

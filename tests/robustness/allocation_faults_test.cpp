@@ -70,7 +70,7 @@ TEST_F(AllocationFaults, PoolsRefusedAtAnyTrackKeepTheSongLoaded) {
 // A drum track, a sample slot and a buffer's new data: refused, the old sample plays on.
 TEST_F(AllocationFaults, SampleBuffersRefusedKeepTheSamplesTheyHad) {
   SoundFixture sound;
-  ASSERT_EQ(OpenSoundDevice(nullptr), 1);
+  ASSERT_EQ(OpenSoundDevice(), 1);
   ASSERT_EQ(LoadDrumSample("SNARE01", 2), 1);
   ASSERT_EQ(LoadSlotSample("DUMMY", 0), 1);
   SoundBuffer* drum = DrumBuffer(2);

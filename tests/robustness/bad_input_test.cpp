@@ -187,7 +187,7 @@ TEST(BadInput, SongTextThatIsNoFile) {
 TEST(BadInput, EngineLoadersKeepWhatTheyHad) {
   ScratchDir s;
   SoundFixture sound;
-  ASSERT_EQ(OpenSoundDevice(nullptr), 1);
+  ASSERT_EQ(OpenSoundDevice(), 1);
   const std::string good = s.Write("good.wav", SampleResourceBytes(std::vector<uint8_t>(300, 200)));
   ASSERT_EQ(LoadDrumSampleFile(good.c_str(), 1), 1);
   SoundBuffer* drum = DrumBuffer(1);

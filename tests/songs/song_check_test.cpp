@@ -81,9 +81,8 @@ Listening Render(const char* name, double first_pass_seconds, double limit_secon
   Listening l;
   EngineSetRepeatOne(0);
   JoinEngineToSoundDevice();
-  if (!OpenSoundDevice(nullptr)) return l;
+  if (!OpenSoundDevice()) return l;
   EngineLoadSong(name);
-  if (CurrentEdition().output_format_44k) EngineSetOutputFormat();
   EngineSetBar(0);
   EnginePlay();
   PcmFormat format{};

@@ -19,7 +19,7 @@ namespace {
 class DrumVoiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(OpenSoundDevice(nullptr), 1);
+    ASSERT_EQ(OpenSoundDevice(), 1);
     sound.Take();
   }
   static SoundBufferState State(int drum) {
@@ -126,7 +126,7 @@ class SampleSlotTest : public ::testing::Test {
 };
 
 TEST_F(SampleSlotTest, SlotValuesAndPlayModes) {
-  ASSERT_EQ(OpenSoundDevice(nullptr), 1);
+  ASSERT_EQ(OpenSoundDevice(), 1);
   ASSERT_EQ(LoadSlotSample("DUMMY", 0), 1);
   SoundBuffer* slot = SlotBuffer(0);
   SoundBufferState s{};
@@ -169,7 +169,7 @@ TEST_F(SampleSlotTest, SlotValuesAndPlayModes) {
 TEST(SoundOutputTest, WithoutADeviceEverythingStaysSilentAndHarmless) {
   SoundFixture sound;
   UseAudioOutput(AudioOutputKind::none);
-  EXPECT_EQ(OpenSoundDevice(nullptr), 0);
+  EXPECT_EQ(OpenSoundDevice(), 0);
   EXPECT_EQ(LoadSlotSample("DUMMY", 0), 1);
   PlaySlot(0, kSlotLoop);
   EXPECT_EQ(LoadDrumSample("BASS01", 0), 0);

@@ -32,8 +32,9 @@ class EngineControlTest : public ::testing::Test {
     JoinEngineToProgram({});
     EngineSetRepeatOne(0);
   }
-  void Open() { ASSERT_EQ(OpenSoundDevice(nullptr), 1); }
+  void Open() { ASSERT_EQ(OpenSoundDevice(), 1); }
   void AddSong(const std::string& name, const SongBuilder& b) { sound.resources.Add(name, "ZVO", b.Bytes()); }
+  static int32_t Position() { return EngineGetPlayState().play_position; }
 
   SoundFixture sound;
   EngineHooks saved_hooks_;
@@ -41,17 +42,16 @@ class EngineControlTest : public ::testing::Test {
 
 TEST_F(EngineControlTest, WithoutADeviceEveryOperationIsANoOp) {
   UseAudioOutput(AudioOutputKind::none);
-  EXPECT_EQ(OpenSoundDevice(nullptr), 0);
+  EXPECT_EQ(OpenSoundDevice(), 0);
   EXPECT_EQ(EngineStart(nullptr), 0);
   AddSong("a", SongBuilder().Note(0, 0, 40, 1));
   EngineLoadSong("a");
   EngineSetBar(3);
-  EXPECT_EQ(EngineGetPosition(), 0);
+  EXPECT_EQ(Position(), 0);
   sequencer.master_volume = 5;
   EnginePlay();
   EXPECT_EQ(sequencer.master_volume, 127) << "play resets the fade even without a device";
-  EXPECT_EQ(timer_id.load(), 0u);
-  EXPECT_EQ(EngineSetVolume(64), 0);
+  EXPECT_FALSE(EngineIsPlaying());
   EngineStop();
   EngineEnd();
   EXPECT_THAT(sound.Take(), IsEmpty());
@@ -60,27 +60,21 @@ TEST_F(EngineControlTest, WithoutADeviceEveryOperationIsANoOp) {
 TEST_F(EngineControlTest, MissingWaveformTableLeavesTheEngineInert) {
   sound.resources.Add("WAVEDATA", "NOTWAVE", {});
   TestResources empty;   // no resources at all
-  EXPECT_EQ(OpenSoundDevice(nullptr), 1);
+  EXPECT_EQ(OpenSoundDevice(), 1);
   EXPECT_EQ(engine_device.load(), nullptr);
   AddSong("a", SongBuilder());
   EngineLoadSong("a");   // must not touch a song without pools
-  EXPECT_EQ(EngineGetPosition(), 0);
+  EXPECT_EQ(Position(), 0);
 }
 
-TEST_F(EngineControlTest, SetBarVolumeAndPosition) {
+TEST_F(EngineControlTest, SetBarMovesThePosition) {
   Open();
   AddSong("a", SongBuilder().Meter(4, 3).Loop(0, 100));
   EngineLoadSong("a");
   EngineSetBar(2);
-  EXPECT_EQ(EngineGetPosition(), 24);
+  EXPECT_EQ(Position(), 24);
   EngineSetBar(0x7FFFFFFF);   // far past any song: clamped, not overflowed
-  EXPECT_EQ(EngineGetPosition(), 0x7FFFFFFF);
-  sequencer.master_volume = 100;
-  EXPECT_EQ(EngineSetVolume(128), 0);
-  EXPECT_EQ(EngineSetVolume(-1), 0);
-  EXPECT_EQ(sequencer.master_volume, 100);
-  EXPECT_EQ(EngineSetVolume(64), 1);
-  EXPECT_EQ(sequencer.master_volume, 64);
+  EXPECT_EQ(Position(), 0x7FFFFFFF);
 }
 
 TEST_F(EngineControlTest, StopThenPlayResumesAtTheNextStepWithTheFadeReset) {
@@ -93,14 +87,14 @@ TEST_F(EngineControlTest, StopThenPlayResumesAtTheNextStepWithTheFadeReset) {
   EXPECT_EQ(sequencer.loop_count, 1);
   EXPECT_LT(sequencer.master_volume, 127);
   EngineStop();
-  const int32_t stopped_at = EngineGetPosition();
+  const int32_t stopped_at = Position();
   sound.Render(44100);
-  EXPECT_EQ(EngineGetPosition(), stopped_at) << "no tick after stop";
+  EXPECT_EQ(Position(), stopped_at) << "no tick after stop";
   EnginePlay();
   EXPECT_EQ(sequencer.master_volume, 127);
   EXPECT_EQ(sequencer.loop_count, 0);
   sound.Render(44100 * 50 / 1000 + 5);
-  EXPECT_EQ(EngineGetPosition(), (stopped_at + 1) % 4);
+  EXPECT_EQ(Position(), (stopped_at + 1) % 4);
 }
 
 TEST_F(EngineControlTest, PlayWithoutStopLeavesOneClockTicking) {
@@ -113,10 +107,10 @@ TEST_F(EngineControlTest, PlayWithoutStopLeavesOneClockTicking) {
   EnginePlay();
   EnginePlay();
   sound.Render(4410 * 10 + 100);
-  EXPECT_EQ(EngineGetPosition(), 10);
+  EXPECT_EQ(Position(), 10);
   EngineStop();
   sound.Render(44100);
-  EXPECT_EQ(EngineGetPosition(), 10) << "no clock survives the stop";
+  EXPECT_EQ(Position(), 10) << "no clock survives the stop";
 }
 
 TEST_F(EngineControlTest, FailedLoadReplaysThePreviousSongFromItsStart) {
@@ -130,7 +124,7 @@ TEST_F(EngineControlTest, FailedLoadReplaysThePreviousSongFromItsStart) {
   sound.Take();
   EngineLoadSong("missing");
   EngineSetBar(0);
-  EXPECT_EQ(EngineGetPosition(), 0);
+  EXPECT_EQ(Position(), 0);
   EXPECT_EQ(song.step_ms, 50);
   EnginePlay();
   sound.Render(44100 * 50 / 1000 + 5);

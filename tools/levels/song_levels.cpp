@@ -172,9 +172,8 @@ SongLevels MeasureSong(const char* resource_name, bool per_track) {
 
   EngineSetRepeatOne(0);
   JoinEngineToSoundDevice();
-  if (!OpenSoundDevice(nullptr)) return out;
+  if (!OpenSoundDevice()) return out;
   EngineLoadSong(resource_name);
-  if (CurrentEdition().output_format_44k) EngineSetOutputFormat();
   EngineSetBar(0);
   EnginePlay();
   SoundDevice* device = engine_device.load();

@@ -96,7 +96,7 @@ struct Recording {
 };
 
 uint64_t SoloHash(int row, uint64_t frames, uint32_t align, uint32_t ring_frames) {
-  OpenSoundDevice(nullptr);
+  OpenSoundDevice();
   JoinEngineToProgram({.PlayNextSong = [] { EngineStop(); }});
   EngineLoadSong(soak.catalogue->rows[row].resource_name);
   EngineSetBar(0);
@@ -146,7 +146,7 @@ EditionResult SoakEdition(const std::string& edition, int passes, bool compare, 
   UseVirtualClock(true);
   JoinEngineToSoundDevice();
   EngineSetRepeatOne(0);
-  if (!OpenSoundDevice(nullptr) || !engine_device.load()) {
+  if (!OpenSoundDevice() || !engine_device.load()) {
     std::fprintf(stderr, "zvo: %s: the sound device did not start\n", edition.c_str());
     return {0, 1};
   }
