@@ -82,14 +82,18 @@ int StartClock(uint32_t period_ms) {
   {
     std::lock_guard lock(clock_lock);
     if (live.generation == generation) {
-      live.timer = id;
-      timer_id = id;
-      published = true;
+      if (id != 0) {
+        live.timer = id;
+        timer_id = id;
+        published = true;
+      } else {
+        live = {};   // the timer refused the period: no clock is live, none will tick
+      }
     }
   }
   // Stopped or superseded while it started: it never becomes live.
   if (!published) EndTimer(id);
-  return 1;
+  return id != 0 ? 1 : 0;
 }
 
 void ClockCallback(uint32_t id, void* user) {

@@ -25,7 +25,8 @@ extern std::atomic<uint32_t> timer_resolution;
 // Raises the timer resolution before a start; 1 accepted. Any thread.
 int BeginClockResolution();
 // Starts a periodic timer of `period_ms` (the song's step_ms) as the new live
-// generation, retiring any other; always 1. Any thread.
+// generation, retiring any other; 1 started. 0 when the timer refuses the
+// period (0 ms): then no clock is live. Any thread.
 int StartClock(uint32_t period_ms);
 // Retires the live generation, kills its timer and ends the resolution period
 // begun, with the value begun; 1 when both succeeded. Once it returns no event

@@ -99,19 +99,20 @@ int32_t EngineGetPosition() {
   return sequencer.play_position;
 }
 
-void EnginePlay() {
+int EnginePlay() {
   uint16_t period;
   {
     Guard lock(EngineLock());
     sequencer.loop_count = 0;
     sequencer.master_volume = 127;
-    if (!engine_device.load()) return;
+    if (!engine_device.load()) return 1;   // silent, as every operation without a device
     period = song.step_ms;
   }
   // The timer is started outside the lock (unless inside a tick, which holds
   // it): the platform's timer and mixer have locks of their own, taken before ours.
-  BeginClockResolution();
-  StartClock(period);
+  // A resolution refused only makes the ticks coarser; the clock runs all the same.
+  (void)BeginClockResolution();
+  return StartClock(period);
 }
 
 int EngineSetVolume(int32_t level) {

@@ -42,9 +42,11 @@ void EngineSetOutputFormat();
 void EngineSetBar(int32_t bar);
 // The step the next tick processes; 0 without a device. Any thread.
 int32_t EngineGetPosition();
-// Starts the clock at the song's step length, the fade reset. Window thread, or the
-// timer thread inside a tick.
-void EnginePlay();
+// Starts the clock at the song's step length, the fade reset; 1 playing (and
+// 1 without a device, which plays nothing, silently). 0 when the song's clock
+// cannot start (a step of 0 ms): nothing plays and nothing ticks. Window
+// thread, or the timer thread inside a tick.
+int EnginePlay();
 // Master volume 0..127; 1 accepted, 0 refused (unchanged). Any thread.
 int EngineSetVolume(int32_t level);
 // Releases the melody voices and stops the clock; drums play out. Once it

@@ -27,7 +27,10 @@ bool IsSongCommand(uint16_t id) {
 }  // namespace
 
 void StartSongById(PlatformWindow* window, int32_t command_id) {
-  SelectSong(command_id);
+  if (!SelectSong(command_id)) {
+    StopPlayback(window);   // nothing plays: the menu and the title say stopped
+    return;
+  }
   PlatformMenu* bar = GetWindowMenu(window);
   // Only the first start after a stop finds the play item: later songs leave it as "■停止".
   if (ModifyMenuItem(bar, IDM_PLAY, uint16_t(CurrentEdition().stop_command_id), kMenuStopSquare))

@@ -8,6 +8,7 @@
 #include "platform/window/menu.h"
 #include "platform/window/window.h"
 #include "shell/command_ids.h"
+#include "shell/commands.h"
 
 std::atomic<int32_t> current_song_index{0};
 
@@ -66,7 +67,7 @@ int BuildSongMenus(PlatformMenu* menu_bar) {
   return 1;
 }
 
-void SelectSong(int32_t command_id) {
+int SelectSong(int32_t command_id) {
   // The clock first, without the lock: a tick in flight may be handing over.
   // Once it is stopped no tick (and so no auto-advance) runs until the play below.
   EngineStop();
@@ -75,12 +76,12 @@ void SelectSong(int32_t command_id) {
     const auto rows = CurrentEdition().catalogue->Rows();
     size_t i = 0;
     while (i < rows.size() && rows[i].command_id != command_id) ++i;
-    if (i == rows.size()) return;
+    if (i == rows.size()) return 0;
     ReadyRowLocked(int32_t(i));
   }
   // Outside the lock: starting a clock takes the output's locks, which a
   // rendering pass holds while its ticks wait for the engine lock.
-  EnginePlay();
+  return EnginePlay();
 }
 
 void PlayNextSong() {
@@ -88,5 +89,7 @@ void PlayNextSong() {
   std::lock_guard lock(EngineLock());   // the tick holds it already
   const int32_t count = int32_t(CurrentEdition().catalogue->count);
   ReadyRowLocked((current_song_index.load() + 1) % count);
-  EnginePlay();
+  // A song whose clock cannot start leaves the program stopped, and saying so.
+  if (!EnginePlay())
+    if (PlatformWindow* window = main_window.load()) StopPlayback(window);
 }

@@ -13,6 +13,7 @@
 #include "shell/song_menus.h"
 #include "sound/sound_output.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/song_builder.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -123,6 +124,40 @@ TEST_F(CommandsTest, IdsOutsideTheTableChangeNothing) {
     EXPECT_THAT(TakeBoxes(), IsEmpty()) << edition << ": no volume command in this edition";
     TearDown();
   }
+}
+
+// A song of 0 ms steps cannot play: chosen, or reached by auto-advance, it
+// leaves the program stopped as the stop command would, with no box, and
+// the next choice plays.
+TEST_F(CommandsTest, ASongThatCannotPlayLeavesTheProgramStopped) {
+  Start("2002-06-06");   // rows ORIG03 (40005) and OGAWA (40013)
+  resources.Add("OGAWA", "ZVO", SongBuilder().Step(0).Loop(0, 16).Note(0, 0, 40, 2).Bytes());
+  Command(40013);
+  EXPECT_FALSE(EngineIsPlaying());
+  EXPECT_EQ(Title(), "Plinkat [停止中]");
+  EXPECT_EQ(Line(Menu(), "演奏"), "item 40007 □演奏") << "the play item stays";
+  Play(1000);
+  EXPECT_EQ(EngineGetPosition(), 0);
+
+  Command(40005);
+  ASSERT_TRUE(EngineIsPlaying());
+  EXPECT_EQ(Title(), "Plinkat [演奏中]");
+  Command(40013);   // while a song plays
+  EXPECT_FALSE(EngineIsPlaying());
+  EXPECT_EQ(Title(), "Plinkat [停止中]");
+  EXPECT_EQ(Line(Menu(), "演奏"), "item 40007 □演奏");
+
+  Command(40005);
+  ASSERT_TRUE(EngineIsPlaying());
+  // The first pass, the fade, then auto-advance to the song that cannot play.
+  for (int i = 0; i < 4000 && current_song_index.load() == 0; ++i) Play(200);
+  EXPECT_EQ(current_song_index.load(), 1);
+  EXPECT_FALSE(EngineIsPlaying());
+  EXPECT_EQ(Title(), "Plinkat [停止中]");
+  EXPECT_EQ(Line(Menu(), "演奏"), "item 40007 □演奏");
+  EXPECT_THAT(TakeBoxes(), IsEmpty());
+  Command(40007);
+  EXPECT_TRUE(EngineIsPlaying()) << "row 0 plays again";
 }
 
 TEST_F(CommandsTest, QuitAndCloseBothEndTheLoopWithCodeZero) {

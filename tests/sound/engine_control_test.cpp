@@ -47,8 +47,9 @@ TEST_F(EngineControlTest, WithoutADeviceEveryOperationIsANoOp) {
   EngineSetBar(3);
   EXPECT_EQ(EngineGetPosition(), 0);
   sequencer.master_volume = 5;
-  EnginePlay();
+  EXPECT_EQ(EnginePlay(), 1) << "without a device the program runs silently";
   EXPECT_EQ(sequencer.master_volume, 127) << "play resets the fade even without a device";
+  EXPECT_FALSE(EngineIsPlaying());
   EXPECT_EQ(timer_id.load(), 0u);
   EXPECT_EQ(EngineSetVolume(64), 0);
   EngineStop();
@@ -116,6 +117,39 @@ TEST_F(EngineControlTest, PlayWithoutStopLeavesOneClockTicking) {
   EngineStop();
   sound.Render(44100);
   EXPECT_EQ(EngineGetPosition(), 10) << "no clock survives the stop";
+}
+
+// A step of 0 ms is legal song text, but no timer takes it: play refuses, and
+// leaves no clock behind, whether a song played before it or not.
+TEST_F(EngineControlTest, ASongWhoseClockCannotStartIsRefusedAndNothingTicks) {
+  Open();
+  AddSong("a", SongBuilder().Step(50).Loop(0, 1000).Note(0, 0, 40, 2));
+  AddSong("zero", SongBuilder().Step(0).Loop(0, 16).Note(0, 0, 40, 2));
+  for (bool after_a_song : {false, true}) {
+    SCOPED_TRACE(after_a_song ? "while a song plays" : "from stopped");
+    if (after_a_song) {
+      EngineLoadSong("a");
+      EngineSetBar(0);
+      ASSERT_EQ(EnginePlay(), 1);
+      sound.Render(44100 / 10);
+      ASSERT_TRUE(EngineIsPlaying());
+    }
+    EngineLoadSong("zero");
+    EngineSetBar(0);
+    EXPECT_EQ(EnginePlay(), 0);
+    EXPECT_FALSE(EngineIsPlaying());
+    sound.Take();
+    sound.Render(44100);
+    EXPECT_EQ(EngineGetPosition(), 0) << "a tick ran";
+    EXPECT_THAT(sound.Take(), IsEmpty());
+    EngineStop();
+  }
+  // The next playable song plays as ever.
+  EngineLoadSong("a");
+  EngineSetBar(0);
+  EXPECT_EQ(EnginePlay(), 1);
+  sound.Render(44100 * 50 * 3 / 1000 + 5);
+  EXPECT_EQ(EngineGetPosition(), 3);
 }
 
 TEST_F(EngineControlTest, FailedLoadReplaysThePreviousSongFromItsStart) {

@@ -167,11 +167,15 @@ int RunFrames(std::span<char* const> args) {
   std::vector<uint8_t> bytes;
   SongImage image;
   if (!ReadZvoSong(options, bytes, image)) return 1;
-  if (!MakeOutputDirectory(run.dir)) return 1;
   UseAudioOutput(AudioOutputKind::pulled);
   UseVirtualClock(true);
   engine_hooks.StepScanStrip = &StepAndPicture;
-  if (!StartZvoSong(options)) return 1;
+  // The song first: one that cannot play leaves no directory behind. Nothing
+  // ticks before the first render below.
+  if (!StartZvoSong(options) || !MakeOutputDirectory(run.dir)) {
+    CloseSoundDevice();
+    return 1;
+  }
   PlatformWindow* window = ShowWindow(options);
   if (run.chosen.count(0)) SavePicture(0, 0);
   RenderUntilLastStep();

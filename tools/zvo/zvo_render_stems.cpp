@@ -66,7 +66,8 @@ int RenderStems(const ZvoOptions& options, const std::string& dir, const RenderL
   std::vector<uint8_t> bytes;
   SongImage image;
   if (!ReadZvoSong(options, bytes, image)) return 1;
-  if (!MakeOutputDirectory(dir)) return 1;
+  std::vector<std::string> made;
+  if (!MakeOutputDirectory(dir, &made)) return 1;
   const std::string mix_path = dir + "/mix.wav";
   const std::string mix_temporary = MakeTemporaryBeside(mix_path);
   if (mix_temporary.empty()) return 1;
@@ -76,6 +77,7 @@ int RenderStems(const ZvoOptions& options, const std::string& dir, const RenderL
   if (!StartZvoSong(options)) {
     CloseSoundDevice();
     DiscardTemporary(mix_temporary);
+    RemoveMadeDirectories(made);   // a song that cannot play writes nothing, not even its directory
     return 1;
   }
   StemFiles files;

@@ -6,6 +6,7 @@
 #include "editions/edition_profile.h"
 #include "editions/edition_resources.h"
 #include "engine/engine.h"
+#include "engine/sequencer.h"
 #include "platform/system/resources.h"
 #include "sound/sound_output.h"
 #include "tools/zvo/zvo_commands.h"
@@ -136,7 +137,11 @@ bool StartZvoSong(const ZvoOptions& options) {
     EngineLoadSong(options.song_resource.c_str());
   }
   EngineSetBar(0);
-  EnginePlay();
+  if (!EnginePlay()) {
+    std::fprintf(stderr, "zvo: %s: cannot play: the clock does not start at a step of %u ms (a step takes 1 to 65535 ms)\n",
+                 ZvoSongName(options).c_str(), unsigned(song.step_ms));
+    return false;
+  }
   return true;
 }
 

@@ -27,7 +27,9 @@ bool ReadZvoSong(const ZvoOptions& options, std::vector<uint8_t>& bytes, SongIma
 std::string ZvoSongName(const ZvoOptions& options);
 
 // Opens the edition's device on the current output and starts the engine,
-// then loads the song (resource or file), rewinds to bar 0 and plays. False with a message.
+// then loads the song (resource or file), rewinds to bar 0 and plays. False
+// with a message when any of it fails (a song whose clock cannot start
+// included); the caller then closes the device and writes nothing.
 bool StartZvoSong(const ZvoOptions& options);
 
 // Length of the first pass and of one loop, in steps.
