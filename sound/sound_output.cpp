@@ -47,8 +47,7 @@ int OpenSoundDevice(PlatformWindow* window) {
   if (edition.has_keep_alive_sample)
     for (SoundBuffer*& s : slots) s = nullptr;
   if (edition.output_format_44k && !SetSoundBufferFormat(primary, OutputFormat)) return 0;
-  StartEngine(device);
-  return 1;
+  return StartEngine(device);
 }
 
 void CloseSoundDevice() {

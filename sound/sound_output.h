@@ -29,8 +29,10 @@ constexpr int kSlotStop = 0;
 constexpr int kSlotRestartOnce = 1;
 
 // Opens the device, sets it up by the edition's profile and starts the engine;
-// 1 when the engine started. Without a device (or when the 44 kHz output is
-// refused) 0, and the program runs silent.
+// 1 when the engine started. Without a device, when the 44 kHz output is
+// refused, or when the engine does not start (no waveform table, no memory
+// for its pools) 0, and the program runs silent; the device, if any, stays
+// open until CloseSoundDevice.
 int OpenSoundDevice(PlatformWindow* window);
 // Stops and ends the engine, then releases the slots, the primary buffer and the device.
 void CloseSoundDevice();

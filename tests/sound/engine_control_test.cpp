@@ -60,7 +60,8 @@ TEST_F(EngineControlTest, WithoutADeviceEveryOperationIsANoOp) {
 TEST_F(EngineControlTest, MissingWaveformTableLeavesTheEngineInert) {
   sound.resources.Add("WAVEDATA", "NOTWAVE", {});
   TestResources empty;   // no resources at all
-  EXPECT_EQ(OpenSoundDevice(nullptr), 1);
+  EXPECT_EQ(OpenSoundDevice(nullptr), 0) << "the device opened, the engine did not start";
+  EXPECT_NE(CurrentSoundDevice(), nullptr);
   EXPECT_EQ(engine_device.load(), nullptr);
   AddSong("a", SongBuilder());
   EngineLoadSong("a");   // must not touch a song without pools

@@ -123,7 +123,7 @@ bool ReadZvoSong(const ZvoOptions& options, std::vector<uint8_t>& bytes, SongIma
 bool StartZvoSong(const ZvoOptions& options) {
   SelectZvoEdition(options);
   JoinEngineToSoundDevice();
-  if (!OpenSoundDevice(nullptr) || !engine_device.load()) {
+  if (!OpenSoundDevice(nullptr)) {
     std::fprintf(stderr, "zvo: the sound device of edition %s did not start\n", options.edition.c_str());
     return false;
   }

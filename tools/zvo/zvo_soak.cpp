@@ -146,7 +146,7 @@ EditionResult SoakEdition(const std::string& edition, int passes, bool compare, 
   UseVirtualClock(true);
   JoinEngineToSoundDevice();
   EngineSetRepeatOne(0);
-  if (!OpenSoundDevice(nullptr) || !engine_device.load()) {
+  if (!OpenSoundDevice(nullptr)) {
     std::fprintf(stderr, "zvo: %s: the sound device did not start\n", edition.c_str());
     return {0, 1};
   }
