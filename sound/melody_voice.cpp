@@ -63,7 +63,7 @@ bool FillBuffer(SoundBuffer* buffer, const std::vector<uint8_t>& image) {
   if (!LockSoundBuffer(buffer, &r1, &n1, &r2, &n2)) return false;
   std::memcpy(r1, image.data(), std::min<size_t>(n1, image.size()));
   if (n2 && image.size() > n1) std::memcpy(r2, image.data() + n1, std::min<size_t>(n2, image.size() - n1));
-  UnlockSoundBuffer(buffer, r1, n1, r2, n2);
+  if (!UnlockSoundBuffer(buffer, r1, n1, r2, n2)) return false;   // no memory for the data: still silent
   SetSoundBufferPosition(buffer, 0);
   return true;
 }
@@ -96,11 +96,16 @@ int MakeMelodyInstrument(int8_t track, int8_t waveform, uint8_t pizzicato) {
   for (int octave = 0; octave < kOctaveCount; ++octave) {
     const std::vector<uint8_t> image = BufferImage(waveform, OctaveTable[octave], pizzicato != 0);
     for (int copy = 0; copy < 2; ++copy) {
+      // Out of memory: the buffers made so far stay, the others stay empty
+      // (silent), and the caller hears of it.
       SoundBuffer* b = CreateSoundBuffer(device, {flags, uint32_t(image.size()), &MelodyBufferFormat});
-      if (!b) return 1;   // the buffers made so far stay; the others stay silent
+      if (!b) return 0;
       SetSoundBufferStem(b, track);   // tools mix, mute and meter the tracks apart
+      if (!FillBuffer(b, image)) {
+        ReleaseSoundBuffer(b);
+        return 0;
+      }
       banks[track][octave][copy] = b;
-      if (!FillBuffer(b, image)) return 1;
     }
   }
   return 1;

@@ -50,8 +50,9 @@ constexpr int kNoteStop = 0;
 int LoadWaveformTable();
 // Reads up to 25,600 bytes of a file into the table; 0 without a device or file.
 int LoadWaveformTableFile(const char* path);
-// Builds the track's sixteen buffers from waveform 0..99; 0 (track unchanged)
-// without a device or for another number.
+// Builds the track's sixteen buffers from waveform 0..99; 1 built. 0 (track
+// unchanged) without a device or for another number; 0 also when memory runs
+// out (the track's old buffers are gone by then, and those not made stay silent).
 int MakeMelodyInstrument(int8_t track, int8_t waveform, uint8_t pizzicato);
 // Releases the track's buffers.
 void ReleaseMelodyInstrument(int8_t track);
