@@ -54,6 +54,9 @@ void SetTitleStatus(PlatformWindow* window, const char* word) {
   int at = length;
   while (at > 0 && title[at - 1] != '[') --at;
   if (at == 0) return;   // no status part: leave the title alone
+  // The word, "]" and the NUL go after the "["; a title that fills the buffer
+  // up to its "[" has no room even for "]": leave it alone too.
+  if (size_t(at) + 2 > sizeof title) return;
   const size_t room = sizeof title - size_t(at) - 2;
   const size_t n = std::min(std::strlen(word), room);
   std::memcpy(title + at, word, n);

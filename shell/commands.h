@@ -16,7 +16,8 @@ void RunCommand(PlatformWindow* window, uint16_t id);
 void StartSongById(PlatformWindow* window, int32_t command_id);
 // Stops the song; the play item becomes "□演奏" and the title "停止中".
 void StopPlayback(PlatformWindow* window);
-// Replaces what follows the title's last "[" (scanned bytewise from the end) with `word` and "]".
+// Replaces what follows the title's last "[" (scanned bytewise from the end) with `word` and "]",
+// the word cut to fit 255 bytes; a title with no "[", or none before its 255th byte, stays as it is.
 void SetTitleStatus(PlatformWindow* window, const char* word);
 // Flips the repeat item's check mark and the engine's repeat-one flag with it.
 void ToggleRepeatOne(PlatformWindow* window);

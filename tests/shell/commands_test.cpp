@@ -71,6 +71,30 @@ TEST_F(CommandsTest, TheStatusWordIsFoundBytewiseFromTheEnd) {
   EXPECT_EQ(Title(), "Plinkat ワールド [演奏中]");
 }
 
+// Titles as long as the title buffer takes (255 bytes), "[" at their end:
+// the word is cut to what fits, and where not even "]" fits the title stays.
+TEST_F(CommandsTest, TheStatusWordFitsTheLongestTitle) {
+  Start("2002-07-05");
+  const struct {
+    size_t length;      // of the title, its last byte "["
+    const char* after;  // the title's end afterwards
+  } rows[] = {
+      {246, "[PLAYING]"},   // room to spare
+      {247, "[PLAYING]"},   // exactly 255 bytes with the word
+      {250, "[PLAY]"},
+      {254, "[]"},          // room for "]" only
+      {255, "["},           // none: unchanged (the room once wrapped to a huge count)
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.length);
+    SetWindowTitle(window, (std::string(row.length - 1, 'A') + "[").c_str());
+    SetTitleStatus(window, "PLAYING");
+    char title[1024];   // the whole title the window holds, not only what a 256-byte buffer shows
+    ASSERT_LT(GetWindowTitle(window, title, sizeof title), 256);
+    EXPECT_EQ(std::string(title), std::string(row.length - 1, 'A') + row.after);
+  }
+}
+
 TEST_F(CommandsTest, RepeatOneFreezesAFadeAndReleasingItLetsTheFadeGoOn) {
   Start("2002-06-06");
   Command(40005);
