@@ -70,10 +70,16 @@ void EngineLoadSong(const char* name) {
   AfterLoad();
 }
 
-int EngineLoadSongFile(const char* path) {
-  if (!engine_device.load()) return 0;
+int EngineLoadSongFile(const char* path, SongLoadFailure* why) {
+  if (!engine_device.load()) {
+    if (why) {
+      *why = SongLoadFailure();
+      why->kind = SongLoadFailure::Kind::no_pools;
+    }
+    return 0;
+  }
   Guard lock(EngineLock());
-  if (!song.LoadFromFile(path)) return 0;
+  if (!song.LoadFromFile(path, why)) return 0;
   AfterLoad();
   return 1;
 }

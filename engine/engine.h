@@ -16,6 +16,8 @@
 
 #include "platform/audio/sound_buffers.h"
 
+struct SongLoadFailure;   // engine/song.h
+
 // The device given to EngineStart; null makes every engine operation a no-op.
 // Set on the window thread before any clock runs; read by both threads: atomic.
 extern std::atomic<SoundDevice*> engine_device;
@@ -32,9 +34,10 @@ int EngineStart(SoundDevice* device, const char* waveform_name = "WAVEDATA");
 // Loads the "ZVO" resource `name`; a failed load keeps the previous song.
 // Window thread, or the timer thread inside a tick (the next song).
 void EngineLoadSong(const char* name);
-// Loads a song file (with the loader's message box on failure); 1 loaded, 0 kept the previous song.
-// Window thread (or a tool's main thread).
-int EngineLoadSongFile(const char* path);
+// Loads a song file (with the loader's message box on failure); 1 loaded, 0
+// kept the previous song, and the reason in `why` when given (without a
+// device: no_pools). Window thread (or a tool's main thread).
+int EngineLoadSongFile(const char* path, SongLoadFailure* why = nullptr);
 // Asks every voice buffer for 44,100 Hz 16-bit stereo (voice buffers keep their own).
 // Window thread, or the timer thread inside a tick.
 void EngineSetOutputFormat();

@@ -15,7 +15,7 @@ namespace {
 
 // The version box text as a terminal shows it: CR LF becomes a newline.
 std::string ForTerminal(const char* sjis) {
-  std::string text = ShiftJisToUtf8(sjis), out;
+  std::string text = ShownShiftJis(sjis), out;
   for (char c : text)
     if (c != '\r') out += c;
   return out;

@@ -11,7 +11,7 @@ enum class FileReadError {
   cannot_open,    // missing, no permission: errno tells
   not_a_file,     // a directory, a FIFO, a device
   too_large,      // longer than the reader takes
-  read_failed,    // an I/O error
+  read_failed,    // an I/O error, or the file's status could not be read: errno tells
 };
 
 // Reads `path` into `bytes`. A file longer than `max_bytes` is refused

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "engine/song.h"
 #include "platform/graphics/dib.h"
 #include "platform/window/message_box.h"
 #include "sound/drum_voice.h"
@@ -246,10 +247,16 @@ TEST(BadInput, EngineLoadersKeepWhatTheyHad) {
     EXPECT_EQ(DrumBuffer(1), drum);
     EXPECT_EQ(LoadSlotSampleFile(row.path.c_str(), 2), 0);
   }
-  // A song file that is no file: refused at once (a FIFO must not hold the window thread).
+  // A song file that is no file: refused at once (a FIFO must not hold the
+  // window thread), and the system's reason kept through the box.
   SetMessageBoxHandler([](const char*, const char*) {});
-  for (const std::string& path : {s.dir.string(), (s.dir / "fifo.wav").string()})
-    EXPECT_EQ(EngineLoadSongFile(path.c_str()), 0) << path;
+  for (const auto& [path, reason] : {std::pair{s.dir.string(), EISDIR}, std::pair{fifo, EINVAL}}) {
+    SongLoadFailure why;
+    EXPECT_EQ(EngineLoadSongFile(path.c_str(), &why), 0) << path;
+    EXPECT_EQ(why.kind, SongLoadFailure::Kind::cannot_read) << path;
+    EXPECT_EQ(why.file_error, FileReadError::not_a_file) << path;
+    EXPECT_EQ(why.file_errno, reason) << path;
+  }
   SetMessageBoxHandler(nullptr);
   // The waveform table: what is no file is refused and the table kept.
   const auto* table = reinterpret_cast<const uint8_t*>(WaveformTable);

@@ -62,12 +62,12 @@ TEST_F(CommandsTest, ThePlayItemAndTheTitleFollowStartSongChangeStopAndPlayAgain
 TEST_F(CommandsTest, TheStatusWordIsFoundBytewiseFromTheEnd) {
   Start("2002-07-05");
   // "ー" is 81 5B in Shift-JIS: its second byte is "[", which must not be taken for the status.
-  SetWindowTitle(window, Utf8ToShiftJis("Plinkat ワールド [停止中]").c_str());
+  SetWindowTitle(window, Utf8ToShiftJis("Plinkat ワールド [停止中]").value().c_str());
   for (int i = 0; i < 3; ++i) {
-    SetTitleStatus(window, Utf8ToShiftJis("演奏中").c_str());
-    SetTitleStatus(window, Utf8ToShiftJis("停止中").c_str());
+    SetTitleStatus(window, Utf8ToShiftJis("演奏中").value().c_str());
+    SetTitleStatus(window, Utf8ToShiftJis("停止中").value().c_str());
   }
-  SetTitleStatus(window, Utf8ToShiftJis("演奏中").c_str());
+  SetTitleStatus(window, Utf8ToShiftJis("演奏中").value().c_str());
   EXPECT_EQ(Title(), "Plinkat ワールド [演奏中]");
 }
 

@@ -19,15 +19,15 @@ namespace {
 std::vector<std::string> boxes;
 
 void RecordBox(const char* text, const char* caption) {
-  boxes.push_back(ShiftJisToUtf8(caption) + " | " + ShiftJisToUtf8(text));
+  boxes.push_back(ShiftJisToUtf8(caption).value() + " | " + ShiftJisToUtf8(text).value());
 }
 
 void Print(const std::vector<MenuItemView>& items, const std::string& indent, std::string& out) {
   for (const MenuItemView& v : items) {
     out += indent;
     if (v.kind == MenuItemView::Kind::separator) out += "separator";
-    else if (v.kind == MenuItemView::Kind::popup) out += "popup " + ShiftJisToUtf8(v.text);
-    else out += "item " + std::to_string(v.id) + " " + ShiftJisToUtf8(v.text);
+    else if (v.kind == MenuItemView::Kind::popup) out += "popup " + ShiftJisToUtf8(v.text).value();
+    else out += "item " + std::to_string(v.id) + " " + ShiftJisToUtf8(v.text).value();
     if (v.checked) out += " [checked]";
     if (v.is_default) out += " [default]";
     out += "\n";
@@ -75,7 +75,7 @@ std::string ShellFixture::Menu() const {
 std::string ShellFixture::Title() const {
   char title[256];
   GetWindowTitle(window, title, sizeof title);
-  return ShiftJisToUtf8(title);
+  return ShiftJisToUtf8(title).value();
 }
 
 void ShellFixture::Command(uint16_t id) { SendWindowMessage(window, WM_COMMAND, id, 0); }

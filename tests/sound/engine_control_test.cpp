@@ -52,6 +52,9 @@ TEST_F(EngineControlTest, WithoutADeviceEveryOperationIsANoOp) {
   EXPECT_FALSE(EngineIsPlaying());
   EXPECT_EQ(timer_id.load(), 0u);
   EXPECT_EQ(EngineSetVolume(64), 0);
+  SongLoadFailure why;
+  EXPECT_EQ(EngineLoadSongFile("/nonexistent.zvo", &why), 0);
+  EXPECT_EQ(why.kind, SongLoadFailure::Kind::no_pools) << "no engine, no song record to load into";
   EngineStop();
   EngineEnd();
   EXPECT_THAT(sound.Take(), IsEmpty());

@@ -123,7 +123,12 @@ std::string SongTitle(const ZvoOptions& options) {
       if (strcasecmp(row.resource_name, options.song_resource.c_str()) == 0) return row.title;
     return "\x81\xF4 " + options.song_resource;
   }
-  return "\x81\xF4 " + Utf8ToShiftJis(std::filesystem::path(options.song_path).filename().string());
+  std::string name = std::filesystem::path(options.song_path).filename().string();
+  if (std::optional<std::string> sjis = Utf8ToShiftJis(name)) return "\x81\xF4 " + *sjis;
+  // No converter to be had: the name's ASCII, '?' for the rest, as for a character Shift-JIS lacks.
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+  return "\x81\xF4 " + name;
 }
 
 // The window as the program's start-up leaves it, with the song's title card.

@@ -53,33 +53,6 @@ bool AsksForHelp(std::span<char* const> args) {
   return false;
 }
 
-// A Shift-JIS text in UTF-8. Where the conversion cannot run (no descriptor
-// left for it) it hands the text back as it was: every byte past ASCII is then
-// escaped, since some Shift-JIS pairs are also valid UTF-8 and would pass raw.
-std::string ShownShiftJis(const char* sjis) {
-  const std::string utf8 = ShiftJisToUtf8(sjis);
-  if (utf8 != sjis) return utf8;
-  std::string out;
-  for (const char c : utf8) {
-    if (static_cast<unsigned char>(c) < 0x80) {
-      out += c;
-      continue;
-    }
-    char escaped[5];
-    std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
-    out += escaped;
-  }
-  return out;
-}
-
-// The engine's message boxes, one line each, escaped.
-void PrintMessageBox(const char* text, const char* caption) {
-  std::string line = ShownShiftJis(caption) + ": " + ShownShiftJis(text);
-  for (char& c : line)
-    if (c == '\r' || c == '\n') c = ' ';
-  std::fprintf(stderr, "%s\n", ShownText(line, 400).c_str());
-}
-
 // Whatever went to standard output must have arrived: a full disk or a closed
 // pipe is an error, not a success.
 int CheckStandardOutput(int status) {
@@ -101,6 +74,14 @@ int RunCommand(const ZvoCommand& c, std::span<char* const> args) {
     std::fputs("zvo: out of memory\n", stderr);
     return 1;
   }
+}
+
+// The engine's message boxes, one line each, escaped.
+void PrintMessageBox(const char* text, const char* caption) {
+  std::string line = ShownShiftJis(caption) + ": " + ShownShiftJis(text);
+  for (char& c : line)
+    if (c == '\r' || c == '\n') c = ' ';
+  std::fprintf(stderr, "%s\n", ShownText(line, 400).c_str());
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ void ReadNowPlaying(const ZvoOptions& options, NowPlaying& now, int steps_per_ba
     return;
   }
   const SongCatalogueEntry& entry = catalogue->rows[now.row];
-  now.name = std::string(entry.resource_name) + "  " + ShiftJisToUtf8(entry.title);
+  now.name = std::string(entry.resource_name) + "  " + ShownShiftJis(entry.title);
   // Read from the resources as they are: selecting the edition again would race the timer thread.
   SongImage image;
   auto found = FindResource(entry.resource_name, "ZVO");
