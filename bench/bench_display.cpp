@@ -26,7 +26,7 @@ PlatformWindow* StartDisplay(bool with_view = true) {
   SetWindowPaintHandler(window, &PaintScreen);
   if (with_view) StartHeadlessView(window);
   CreateScreenSurface(window);
-  LoadPicture("PICTURE00", 0);
+  (void)LoadPicture("PICTURE00", 0);   // the newest edition carries it
   BlitPictureToSurface(window, 0, 0, {0, 0, kSurfaceWidth, kSurfaceHeight}, 0);
   CreateTitleFont(16);
   main_window.store(window);

@@ -99,7 +99,8 @@ int StartClock(uint32_t period_ms) {
 void ClockCallback(uint32_t id, void* user) {
   const uint64_t generation = reinterpret_cast<uintptr_t>(user);
   if (!ClockGenerationIsLive(generation)) {
-    KillPeriodicTimer(id);   // retired: ends itself, from inside its own event
+    // Retired: ends itself, from inside its own event. A timer already gone needs no kill.
+    (void)KillPeriodicTimer(id);
     return;
   }
   const uint32_t outer = running_timer;

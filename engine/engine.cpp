@@ -132,8 +132,10 @@ int EngineSetVolume(int32_t level) {
 void EngineStop() {
   if (!engine_device.load()) return;
   // The clock first, without the lock: a tick in flight may need it to
-  // finish. Taking the lock afterwards waits for that tick.
-  StopClock();
+  // finish. Taking the lock afterwards waits for that tick. A kill or a
+  // resolution end that fails changes nothing here: the generation is retired
+  // all the same, and no tick of it runs again.
+  (void)StopClock();
   Guard lock(EngineLock());
   for (int8_t t = 0; t < kMelodyTrackCount; ++t) engine_hooks.PlayMelodyNote(0, kRelease, t, 0);
 }
@@ -175,7 +177,7 @@ void JoinEngineToSoundDevice() {
 }
 
 void ResetEngine() {
-  StopClock();
+  (void)StopClock();   // retired whatever the kill gave, as in EngineStop
   Guard lock(EngineLock());
   ForgetDevice();
   ResetEngineState();

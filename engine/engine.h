@@ -30,14 +30,14 @@ std::recursive_mutex& EngineLock();
 // device, or when the waveform table is missing, 0 and the engine stays inert.
 // `waveform_name` is accepted for the callers' sake; the table is "WAVEDATA".
 // Window thread, before any clock runs.
-int EngineStart(SoundDevice* device, const char* waveform_name = "WAVEDATA");
+[[nodiscard]] int EngineStart(SoundDevice* device, const char* waveform_name = "WAVEDATA");
 // Loads the "ZVO" resource `name`; a failed load keeps the previous song.
 // Window thread, or the timer thread inside a tick (the next song).
 void EngineLoadSong(const char* name);
 // Loads a song file (with the loader's message box on failure); 1 loaded, 0
 // kept the previous song, and the reason in `why` when given (without a
 // device: no_pools). Window thread (or a tool's main thread).
-int EngineLoadSongFile(const char* path, SongLoadFailure* why = nullptr);
+[[nodiscard]] int EngineLoadSongFile(const char* path, SongLoadFailure* why = nullptr);
 // Asks every voice buffer for 44,100 Hz 16-bit stereo (voice buffers keep their own).
 // Window thread, or the timer thread inside a tick.
 void EngineSetOutputFormat();
@@ -49,9 +49,9 @@ int32_t EngineGetPosition();
 // 1 without a device, which plays nothing, silently). 0 when the song's clock
 // cannot start (a step of 0 ms): nothing plays and nothing ticks. Window
 // thread, or the timer thread inside a tick.
-int EnginePlay();
+[[nodiscard]] int EnginePlay();
 // Master volume 0..127; 1 accepted, 0 refused (unchanged). Any thread.
-int EngineSetVolume(int32_t level);
+[[nodiscard]] int EngineSetVolume(int32_t level);
 // Releases the melody voices and stops the clock; drums play out. Once it
 // returns no tick runs until the next EnginePlay. Window thread without the
 // engine lock, or the timer thread inside a tick (it then waits for no other tick).

@@ -66,7 +66,7 @@ class Song {
   void ResetToDefaults();
   // Allocates `capacity` events per track and readies the voices; 0 when an
   // allocation fails (the song then refuses loads until pools exist).
-  int AllocatePools(uint16_t capacity);
+  [[nodiscard]] int AllocatePools(uint16_t capacity);
   // Copies the settings that `mask` selects from `source`; always 1.
   int ApplySettings(const Song& source, uint32_t mask);
   // Copies meter, capacity, step, loop and per-track settings; not pools or lists.
@@ -74,11 +74,11 @@ class Song {
   // Each loader returns 1 loaded, or 0 with the previous song kept and, when
   // `why` is given, the reason in it.
   // Loads the "ZVO" resource `name`; 0 (silently) when missing or not a usable song.
-  int LoadFromResource(const char* name, SongLoadFailure* why = nullptr);
+  [[nodiscard]] int LoadFromResource(const char* name, SongLoadFailure* why = nullptr);
   // Loads a song file; 0 with a message box when it cannot be read or used.
-  int LoadFromFile(const char* path, SongLoadFailure* why = nullptr);
+  [[nodiscard]] int LoadFromFile(const char* path, SongLoadFailure* why = nullptr);
   // Loads a checked-or-not image; 0 when it is not a usable song. Shared by both loaders.
-  int LoadFromImage(std::span<const uint8_t> bytes, SongLoadFailure* why = nullptr);
+  [[nodiscard]] int LoadFromImage(std::span<const uint8_t> bytes, SongLoadFailure* why = nullptr);
   // Releases every pool; the song refuses loads afterwards.
   void FreePools();
   // True while all sixteen pools exist.

@@ -41,7 +41,8 @@ void StartSongById(PlatformWindow* window, int32_t command_id) {
 void StopPlayback(PlatformWindow* window) {
   EngineStop();
   PlatformMenu* bar = GetWindowMenu(window);
-  ModifyMenuItem(bar, uint16_t(CurrentEdition().stop_command_id), IDM_PLAY, kMenuPlayBox);
+  // Already stopped, the menu holds no stop item: then there is nothing to turn back.
+  (void)ModifyMenuItem(bar, uint16_t(CurrentEdition().stop_command_id), IDM_PLAY, kMenuPlayBox);
   DrawMenuBar(bar);
   SetTitleStatus(window, kStatusStopped);
 }
@@ -72,7 +73,7 @@ void ToggleRepeatOne(PlatformWindow* window) {
   // The check mark is what is read; the flag follows it.
   const bool on = (state & kMenuItemChecked) == 0;
   EngineSetRepeatOne(on ? 1 : 0);
-  CheckMenuItem(bar, IDM_REPEAT_ONE, on);
+  (void)CheckMenuItem(bar, IDM_REPEAT_ONE, on);   // the item was found just above
 }
 
 int LaunchVolumeControl(PlatformWindow*) {
@@ -97,7 +98,7 @@ void RunCommand(PlatformWindow* window, uint16_t id) {
   } else if (id == edition.stop_command_id) {
     StopPlayback(window);
   } else if (id == IDM_VOLUME && edition.has_volume_command) {
-    LaunchVolumeControl(window);
+    (void)LaunchVolumeControl(window);   // a failure has shown its box
   } else if (IsSongCommand(id)) {
     StartSongById(window, id);
   }

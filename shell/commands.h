@@ -22,4 +22,4 @@ void SetTitleStatus(PlatformWindow* window, const char* word);
 // Flips the repeat item's check mark and the engine's repeat-one flag with it.
 void ToggleRepeatOne(PlatformWindow* window);
 // Starts the desktop's volume control; 1 started, 0 (with a message box) not.
-int LaunchVolumeControl(PlatformWindow* window);
+[[nodiscard]] int LaunchVolumeControl(PlatformWindow* window);

@@ -82,9 +82,12 @@ PlatformWindow* StartPlinkat(const char* instance_name) {
   JoinEngineToSoundDevice();
   engine_hooks.PlayNextSong = &PlayNextSong;
   engine_hooks.StepScanStrip = &StepScanStrip;
-  OpenSoundDevice(window);
+  // Without sound (no device, or an engine that did not start) the program
+  // runs on silently: the menus, the title card and the strip's clock stay.
+  (void)OpenSoundDevice(window);
   if (edition.has_keep_alive_sample) {
-    LoadSlotSample("DUMMY", 0);
+    // A missing keep-alive sample leaves the slot empty, and playing it does nothing.
+    (void)LoadSlotSample("DUMMY", 0);
     PlaySlot(0, kSlotLoop);
   }
   CreateTitleFont(16);

@@ -38,7 +38,9 @@ bool AskedForVersion(int argc, char** argv) {
 }  // namespace
 
 int PlinkatMain(const char* edition_name, ResourceTable resources, int argc, char** argv) {
-  KeepFreedMemory();  // each song change frees and rebuilds its sound buffers
+  // Each song change frees and rebuilds its sound buffers; a C library without
+  // the setting only makes that slower.
+  (void)KeepFreedMemory();
   const EditionProfile* profile = FindEditionProfile(edition_name);
   if (!profile) return 1;
   SelectEdition(*profile);
@@ -51,9 +53,9 @@ int PlinkatMain(const char* edition_name, ResourceTable resources, int argc, cha
     CloseDesktop();
     return 0;
   }
-  RunDesktop(window);
+  const int code = RunDesktop(window);
   // Clock and sound stop first, so quitting with a song playing ends cleanly.
   StopPlinkat(window);
   CloseDesktop();
-  return 0;
+  return code;
 }

@@ -6,4 +6,4 @@
 // desktop until the user quits (or SIGINT/SIGTERM), then 0; at once 0 when
 // another copy runs; `--version` prints the edition and its contents instead.
 // 1 when the edition is unknown or no display can be opened.
-int PlinkatMain(const char* edition_name, ResourceTable resources, int argc, char** argv);
+[[nodiscard]] int PlinkatMain(const char* edition_name, ResourceTable resources, int argc, char** argv);

@@ -23,16 +23,18 @@ PlatformMenu* MainMenu() {
 }
 
 // Makes the row's item the bold item of its menu, the other song menu none.
+// The menus were built from the same catalogue, so every row has its item; a
+// menu bar that lacks them (none in tools) only shows no bold mark.
 void MarkRow(int32_t index) {
   PlatformMenu* bar = MainMenu();
   const EditionProfile& edition = CurrentEdition();
   const int32_t id = edition.catalogue->rows[index].command_id;
   if (edition.song_menu_layout == SongMenuLayout::two_song_menus) {
     const bool first = index < kFirstMenuRows;
-    SetMenuDefaultItem(GetSubMenu(bar, first ? 1 : 2), id);
-    SetMenuDefaultItem(GetSubMenu(bar, first ? 2 : 1), -1);
+    (void)SetMenuDefaultItem(GetSubMenu(bar, first ? 1 : 2), id);
+    (void)SetMenuDefaultItem(GetSubMenu(bar, first ? 2 : 1), -1);
   } else {
-    SetMenuDefaultItem(GetSubMenu(bar, 1), id);
+    (void)SetMenuDefaultItem(GetSubMenu(bar, 1), id);
   }
 }
 
@@ -49,21 +51,25 @@ void ReadyRowLocked(int32_t index) {
 }  // namespace
 
 int BuildSongMenus(PlatformMenu* menu_bar) {
+  // The menu template and the catalogue are the edition's own, built together:
+  // each placeholder and row is there. A template without them (a test's)
+  // only gets fewer items.
   const EditionProfile& edition = CurrentEdition();
   const auto rows = edition.catalogue->Rows();
   if (rows.empty()) return 1;
   if (edition.song_menu_layout == SongMenuLayout::two_song_menus) {
     for (size_t i = 0; i < rows.size(); ++i)
-      AppendMenuItem(GetSubMenu(menu_bar, i < kFirstMenuRows ? 1 : 2), uint16_t(rows[i].command_id), rows[i].title);
-    RemoveMenuItem(menu_bar, IDM_SONGMENU1_DUMMY);
-    RemoveMenuItem(menu_bar, IDM_SONGMENU2_DUMMY);
+      (void)AppendMenuItem(GetSubMenu(menu_bar, i < kFirstMenuRows ? 1 : 2), uint16_t(rows[i].command_id),
+                           rows[i].title);
+    (void)RemoveMenuItem(menu_bar, IDM_SONGMENU1_DUMMY);
+    (void)RemoveMenuItem(menu_bar, IDM_SONGMENU2_DUMMY);
     return 1;
   }
   // The placeholder becomes the last row; the others go in above it, last first.
   const SongCatalogueEntry& last = rows.back();
-  ModifyMenuItem(menu_bar, IDM_SONGMENU_DUMMY, uint16_t(last.command_id), last.title);
+  (void)ModifyMenuItem(menu_bar, IDM_SONGMENU_DUMMY, uint16_t(last.command_id), last.title);
   for (size_t i = rows.size() - 1; i-- > 0;)
-    InsertMenuItem(menu_bar, uint16_t(rows[i + 1].command_id), uint16_t(rows[i].command_id), rows[i].title);
+    (void)InsertMenuItem(menu_bar, uint16_t(rows[i + 1].command_id), uint16_t(rows[i].command_id), rows[i].title);
   return 1;
 }
 

@@ -22,7 +22,7 @@ int BuildSongMenus(PlatformMenu* menu_bar);
 // Stops what plays; for the row with `command_id`: marks it, draws its title
 // card, loads, rewinds and plays it; 1 playing. An id of no row only stops,
 // and a song whose clock cannot start stays stopped: 0. Window thread.
-int SelectSong(int32_t command_id);
+[[nodiscard]] int SelectSong(int32_t command_id);
 // The next row after current_song_index (after the last, row 0), as SelectSong;
 // when it cannot play, the program shows itself stopped (StopPlayback).
 // Timer thread, inside a tick (engine_hooks.PlayNextSong).

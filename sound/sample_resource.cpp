@@ -42,6 +42,6 @@ SoundBuffer* MakeSampleBuffer(SoundDevice* device, uint32_t flags, const SampleV
     ReleaseSoundBuffer(b);
     return nullptr;
   }
-  SetSoundBufferPosition(b, 0);
+  (void)SetSoundBufferPosition(b, 0);   // 0 is inside every buffer: it cannot be refused
   return b;
 }

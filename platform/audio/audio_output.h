@@ -42,7 +42,7 @@ uint32_t RenderAudio(void* out, uint32_t frames);
 int WavOutputError();
 
 // The current device's output format; 1 and *format filled, 0 when no device. Any thread.
-int GetAudioOutputFormat(PcmFormat* format);
+[[nodiscard]] int GetAudioOutputFormat(PcmFormat* format);
 // Frames rendered so far by the current device (its output sample clock). Any thread.
 uint64_t RenderedAudioFrames();
 

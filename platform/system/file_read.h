@@ -17,7 +17,8 @@ enum class FileReadError {
 // Reads `path` into `bytes`. A file longer than `max_bytes` is refused
 // (too_large) unless `truncate_to_max`, when only its first `max_bytes` are
 // read. On failure `bytes` is empty and errno holds the system's reason where there is one.
-FileReadError ReadUserFile(const char* path, size_t max_bytes, bool truncate_to_max, std::vector<uint8_t>& bytes);
+[[nodiscard]] FileReadError ReadUserFile(const char* path, size_t max_bytes, bool truncate_to_max,
+                                         std::vector<uint8_t>& bytes);
 
 // A short reason for a read error, "" for none: "is a directory", "is not a regular file", ...
 const char* FileReadErrorText(FileReadError error, int saved_errno);

@@ -146,7 +146,8 @@ std::vector<BadImage> BadImages() {
       {"empty", {}, too_short, 0},
       {"note_count above the pool's 4096 slots", SongBuilder().ClaimNoteCount(5, 4097).Bytes(), too_many_notes,
        18 + 6 * 5 + 4},
-      {"drum instrument 12 names no sample", SongBuilder().Track(9, 12).Bytes(), drum_name_out_of_range, 18 + 6 * 9 + 2},
+      {"drum instrument 12 names no sample", SongBuilder().Track(9, 12).Bytes(), drum_name_out_of_range,
+       18 + 6 * 9 + 2},
       {"drum instrument 255", SongBuilder().Track(15, 255).Bytes(), drum_name_out_of_range, 18 + 6 * 15 + 2},
       {"counts claim events the image lacks", SongBuilder().ClaimNoteCount(0, 3).Bytes(), too_short, 114},
   };

@@ -82,7 +82,7 @@ void ShellFixture::Command(uint16_t id) { SendWindowMessage(window, WM_COMMAND, 
 
 void ShellFixture::Play(uint32_t ms) {
   PcmFormat f = DefaultOutputFormat();
-  GetAudioOutputFormat(&f);
+  EXPECT_EQ(GetAudioOutputFormat(&f), 1);
   std::vector<uint8_t> out(size_t(f.block_align) * 4096);
   for (uint64_t left = uint64_t(ms) * f.samples_per_sec / 1000; left > 0;) {
     const uint32_t n = uint32_t(std::min<uint64_t>(left, 4096));

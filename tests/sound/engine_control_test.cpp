@@ -92,7 +92,7 @@ TEST_F(EngineControlTest, StopThenPlayResumesAtTheNextStepWithTheFadeReset) {
   AddSong("a", SongBuilder().Step(50).Loop(0, 4));
   EngineLoadSong("a");
   EngineSetBar(0);
-  EnginePlay();
+  EXPECT_EQ(EnginePlay(), 1);
   sound.Render(44100 * 50 * 6 / 1000 + 10);   // six ticks: one wrap, fade begun
   EXPECT_EQ(sequencer.loop_count, 1);
   EXPECT_LT(sequencer.master_volume, 127);
@@ -100,7 +100,7 @@ TEST_F(EngineControlTest, StopThenPlayResumesAtTheNextStepWithTheFadeReset) {
   const int32_t stopped_at = EngineGetPosition();
   sound.Render(44100);
   EXPECT_EQ(EngineGetPosition(), stopped_at) << "no tick after stop";
-  EnginePlay();
+  EXPECT_EQ(EnginePlay(), 1);
   EXPECT_EQ(sequencer.master_volume, 127);
   EXPECT_EQ(sequencer.loop_count, 0);
   sound.Render(44100 * 50 / 1000 + 5);
@@ -114,8 +114,8 @@ TEST_F(EngineControlTest, PlayWithoutStopLeavesOneClockTicking) {
   AddSong("a", SongBuilder().Step(100).Loop(0, 1000));
   EngineLoadSong("a");
   EngineSetBar(0);
-  EnginePlay();
-  EnginePlay();
+  EXPECT_EQ(EnginePlay(), 1);
+  EXPECT_EQ(EnginePlay(), 1);
   sound.Render(4410 * 10 + 100);
   EXPECT_EQ(EngineGetPosition(), 10);
   EngineStop();
@@ -161,7 +161,7 @@ TEST_F(EngineControlTest, FailedLoadReplaysThePreviousSongFromItsStart) {
   AddSong("a", SongBuilder().Step(50).Loop(0, 32).Note(0, 0, 40, 2));
   EngineLoadSong("a");
   EngineSetBar(0);
-  EnginePlay();
+  EXPECT_EQ(EnginePlay(), 1);
   sound.Render(44100);
   EngineStop();
   sound.Take();
@@ -169,7 +169,7 @@ TEST_F(EngineControlTest, FailedLoadReplaysThePreviousSongFromItsStart) {
   EngineSetBar(0);
   EXPECT_EQ(EngineGetPosition(), 0);
   EXPECT_EQ(song.step_ms, 50);
-  EnginePlay();
+  EXPECT_EQ(EnginePlay(), 1);
   sound.Render(44100 * 50 / 1000 + 5);
   // Step 0 of the old song again: E (330 Hz, 10560 samples per second at octave 0) starts.
   std::vector<std::string> ops = sound.Take();
@@ -215,7 +215,7 @@ TEST_F(EngineControlTest, NoteOnsetsFallOnTheStepGridAndTheFadeEndsInTheNextSong
   next_song_requests = 0;
   engine_hooks.PlayNextSong = &RecordNextSong;
   const uint64_t start = RenderedAudioFrames();
-  EnginePlay();
+  EXPECT_EQ(EnginePlay(), 1);
   // Tick k (processing step k) comes k + 1 steps after the start.
   std::vector<int16_t> sound_out = sound.Render(44100 * 14);
   EXPECT_NEAR(double(FirstSound(sound_out)), 4 * 125 * 44.1, 1.0) << "onset of step 3";

@@ -29,14 +29,14 @@ void NextSongOnTimerThread() {
   EngineStop();
   EngineLoadSong(handovers.load() % 2 ? "b" : "a");
   EngineSetBar(0);
-  EnginePlay();
+  EXPECT_EQ(EnginePlay(), 1);
 }
 
 void PlayFrom(const char* name) {
   EngineStop();
   EngineLoadSong(name);
   EngineSetBar(0);
-  EnginePlay();
+  EXPECT_EQ(EnginePlay(), 1);
 }
 
 TEST(EngineThreadsTest, WindowCommandsAndHandoversFromInsideTicksNeitherRaceNorDeadlock) {
@@ -58,7 +58,7 @@ TEST(EngineThreadsTest, WindowCommandsAndHandoversFromInsideTicksNeitherRaceNorD
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "handovers stalled";
     std::this_thread::sleep_for(std::chrono::milliseconds(round % 7));
     if (round % 5 == 0) PlayFrom(round % 2 ? "a" : "b");
-    EngineSetVolume(round % 128);
+    EXPECT_EQ(EngineSetVolume(round % 128), 1);
     EngineGetPosition();
   }
   EngineStop();

@@ -99,7 +99,7 @@ void PrintState(PlatformWindow* window) {
 // Advances the virtual clock by `n` ticks of the running song; nothing while no clock runs.
 void Ticks(uint64_t n) {
   PcmFormat f = DefaultOutputFormat();
-  GetAudioOutputFormat(&f);
+  (void)GetAudioOutputFormat(&f);   // the pulled output chosen at start-up has one; else the default stands
   // 64 frames are far less than a step, so no tick past the n-th is rendered.
   std::vector<uint8_t> out(size_t(f.block_align) * 64);
   const uint64_t target = ticks_seen + n;

@@ -145,8 +145,7 @@ PlatformWindow* ShowWindow(const ZvoOptions& options) {
 }
 
 void RenderUntilLastStep() {
-  PcmFormat format{};
-  GetAudioOutputFormat(&format);
+  const PcmFormat format = ZvoOutputFormat();
   run.rate = format.samples_per_sec;
   std::vector<uint8_t> block(size_t(1024) * format.block_align);
   const long last = *run.chosen.rbegin();

@@ -92,7 +92,7 @@ std::string ZvoUsage(const char* command) {
 }
 
 int main(int argc, char** argv) {
-  KeepFreedMemory();  // renders load song after song
+  (void)KeepFreedMemory();  // renders load song after song; without the setting only slower
   CleanUpOnTerminatingSignals();
   SetMessageBoxHandler(&PrintMessageBox);
   if (argc < 2) {

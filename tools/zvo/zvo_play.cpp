@@ -130,7 +130,8 @@ void Steer(const PlayerKey& key, TrackMutes& mutes, bool& playing, SoundDevice* 
 // The steerable player: keys in, the status block out, every 40 ms.
 void SteerUntilEnd(const ZvoOptions& options, int steps_per_bar_of_file) {
   SoundDevice* device = engine_device.load();
-  UseStemMixing(device, true);
+  // The started song's device takes it; without it the meters would only stay at zero.
+  (void)UseStemMixing(device, true);
   TrackMutes mutes;
   bool playing = true;
   NowPlaying now;

@@ -82,12 +82,11 @@ int RenderStems(const ZvoOptions& options, const std::string& dir, const RenderL
   }
   StemFiles files;
   files.device = engine_device.load();
-  PcmFormat format{};
-  GetAudioOutputFormat(&format);
+  const PcmFormat format = ZvoOutputFormat();
   const uint32_t pull = kStemPullBytes / format.block_align;
   bool ok = UseStemMixing(files.device, true, pull) && OpenStemFiles(files, dir, format);
   const uint64_t frames = ok ? RenderRunning(image.header, length, &AppendStems, &files, pull) : 0;
-  UseStemMixing(files.device, false);
+  (void)UseStemMixing(files.device, false);   // off again on the device it was on for
   CloseSoundDevice();
   const int error = WavOutputError();
   if (ok && (RenderInterruptSignal() != 0 || error != 0)) {

@@ -7,6 +7,7 @@
 #include "editions/edition_resources.h"
 #include "engine/engine.h"
 #include "engine/sequencer.h"
+#include "platform/audio/audio_output.h"
 #include "platform/system/file_read.h"
 #include "platform/system/resources.h"
 #include "sound/sound_output.h"
@@ -26,7 +27,8 @@ void SaySongNotLoaded(const ZvoOptions& options, const SongLoadFailure& why) {
   const std::string name = ZvoSongName(options);
   switch (why.kind) {
     case SongLoadFailure::Kind::cannot_read:
-      std::fprintf(stderr, "zvo: cannot read %s: %s\n", name.c_str(), FileReadErrorText(why.file_error, why.file_errno));
+      std::fprintf(stderr, "zvo: cannot read %s: %s\n", name.c_str(),
+                   FileReadErrorText(why.file_error, why.file_errno));
       return;
     case SongLoadFailure::Kind::not_a_song: SayNotAUsableSong(name, why.format); return;
     case SongLoadFailure::Kind::no_such_resource:
@@ -163,11 +165,19 @@ bool StartZvoSong(const ZvoOptions& options) {
   }
   EngineSetBar(0);
   if (!EnginePlay()) {
-    std::fprintf(stderr, "zvo: %s: cannot play: the clock does not start at a step of %u ms (a step takes 1 to 65535 ms)\n",
+    std::fprintf(stderr,
+                 "zvo: %s: cannot play: the clock does not start at a step of %u ms (a step takes 1 to 65535 ms)\n",
                  ZvoSongName(options).c_str(), unsigned(song.step_ms));
     return false;
   }
   return true;
+}
+
+PcmFormat ZvoOutputFormat() {
+  PcmFormat format = DefaultOutputFormat();
+  // Only where no output is chosen is there no format; a started song has one.
+  (void)GetAudioOutputFormat(&format);
+  return format;
 }
 
 int64_t FirstPassSteps(const SongHeader& head) { return std::max<int64_t>(head.loop_end, 1); }
