@@ -27,7 +27,7 @@ PlatformWindow* StartDisplay(bool with_view = true) {
   SetWindowPaintHandler(window, &PaintScreen);
   if (with_view) StartHeadlessView(window);
   CreateScreenSurface();
-  LoadPicture("PICTURE00", 0);
+  (void)LoadPicture("PICTURE00", 0);   // the newest edition carries it
   BlitPictureToSurface(0, 0, {0, 0, kSurfaceWidth, kSurfaceHeight}, 0);
   CreateTitleFont(16);
   SetDisplayWindow(window);

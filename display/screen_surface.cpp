@@ -83,7 +83,7 @@ void PaintScreen(PlatformWindow* window, const Rect& invalid) { BlitSurfaceToWin
 void PrepareScreen(PlatformWindow* window) {
   const Rect whole{0, 0, kSurfaceWidth, kSurfaceHeight};
   CreateScreenSurface();
-  LoadPicture("PICTURE00", 0);
+  (void)LoadPicture("PICTURE00", 0);   // without it the slot is empty and the surface grey
   BlitPictureToSurface(0, 0, whole, 0);
   InvalidateWindowRect(window, whole);
   UpdateWindow(window);

@@ -31,7 +31,7 @@ extern std::array<std::atomic<Surface*>, kPictureSlotCount> picture_slots;
 void CreateScreenSurface();
 // Loads the "BITMAP" resource `name` into `slot` (0 only); returns the picture,
 // or null (the slot emptied) when the resource is missing or unreadable.
-Surface* LoadPicture(const char* name, int slot);
+[[nodiscard]] Surface* LoadPicture(const char* name, int slot);
 // Copies `rect` of the surface to the same place of the window's client area.
 void BlitSurfaceToWindow(PlatformWindow* window, const Rect& rect);
 // Copies `rect` of the slot's picture into the surface with its top-left at (x, y).

@@ -60,13 +60,19 @@ int EngineStart(SoundDevice* device) {
 void EngineLoadSong(const char* name) {
   if (!engine_device.load()) return;
   Guard lock(EngineLock());
-  song.LoadFromResource(name);   // a failed load keeps the previous song
+  (void)song.LoadFromResource(name);   // a failed load keeps the previous song
 }
 
-int EngineLoadSongFile(const char* path) {
-  if (!engine_device.load()) return 0;
+int EngineLoadSongFile(const char* path, SongLoadFailure* why) {
+  if (!engine_device.load()) {
+    if (why) {
+      *why = SongLoadFailure();
+      why->kind = SongLoadFailure::Kind::no_pools;
+    }
+    return 0;
+  }
   Guard lock(EngineLock());
-  return song.LoadFromFile(path);
+  return song.LoadFromFile(path, why);
 }
 
 void EngineSetBar(int32_t bar) {
@@ -78,26 +84,29 @@ void EngineSetBar(int32_t bar) {
                                         std::numeric_limits<int32_t>::max())));
 }
 
-void EnginePlay() {
+int EnginePlay() {
   uint16_t period;
   {
     Guard lock(EngineLock());
     sequencer.loop_count = 0;
     sequencer.master_volume = 127;
-    if (!engine_device.load()) return;
+    if (!engine_device.load()) return 1;   // silent, as every operation without a device
     period = song.step_ms;
   }
   // The timer is started outside the lock (unless inside a tick, which holds
   // it): the platform's timer and mixer have locks of their own, taken before ours.
-  BeginClockResolution();
-  StartClock(period);
+  // A resolution refused only makes the ticks coarser; the clock runs all the same.
+  (void)BeginClockResolution();
+  return StartClock(period);
 }
 
 void EngineStop() {
   if (!engine_device.load()) return;
   // The clock first, without the lock: a tick in flight may need it to
-  // finish. Taking the lock afterwards waits for that tick.
-  StopClock();
+  // finish. Taking the lock afterwards waits for that tick. A kill or a
+  // resolution end that fails changes nothing here: the generation is retired
+  // all the same, and no tick of it runs again.
+  (void)StopClock();
   Guard lock(EngineLock());
   for (int8_t t = 0; t < kMelodyTrackCount; ++t) engine_hooks.PlayMelodyNote(0, kNoteRelease, t, 0);
 }
@@ -149,7 +158,7 @@ void JoinEngineToSoundDevice() {
 }
 
 void ResetEngine() {
-  StopClock();
+  (void)StopClock();   // retired whatever the kill gave, as in EngineStop
   Guard lock(EngineLock());
   ForgetDevice();
   ResetEngineState();

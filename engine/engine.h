@@ -17,6 +17,8 @@
 #include "engine/engine_hooks.h"
 #include "platform/audio/sound_buffers.h"
 
+struct SongLoadFailure;   // engine/song.h
+
 // The device given to EngineStart; null makes every engine operation a no-op.
 // Set on the window thread before any clock runs; read by both threads: atomic.
 extern std::atomic<SoundDevice*> engine_device;
@@ -36,18 +38,21 @@ void ObserveEngineTicks(void (*observer)());
 // Loads the waveform table and readies an empty song; 1 started. Without a
 // device, or when the waveform table ("WAVEDATA") is missing, 0 and the engine
 // stays inert. Window thread, before any clock runs.
-int EngineStart(SoundDevice* device);
+[[nodiscard]] int EngineStart(SoundDevice* device);
 // Loads the "ZVO" resource `name`; a failed load keeps the previous song.
 // Window thread, or the timer thread inside a tick (the next song).
 void EngineLoadSong(const char* name);
-// Loads a song file (with the loader's message box on failure); 1 loaded, 0 kept the previous song.
-// Window thread (or a tool's main thread).
-int EngineLoadSongFile(const char* path);
+// Loads a song file (with the loader's message box on failure); 1 loaded, 0
+// kept the previous song, and the reason in `why` when given (without a
+// device: no_pools). Window thread (or a tool's main thread).
+[[nodiscard]] int EngineLoadSongFile(const char* path, SongLoadFailure* why = nullptr);
 // Rewinds to bar × meter_a × meter_b steps. Window thread, or the timer thread inside a tick.
 void EngineSetBar(int32_t bar);
-// Starts the clock at the song's step length, the fade reset. Window thread, or the
-// timer thread inside a tick.
-void EnginePlay();
+// Starts the clock at the song's step length, the fade reset; 1 playing (and
+// 1 without a device, which plays nothing, silently). 0 when the song's clock
+// cannot start (a step of 0 ms): nothing plays and nothing ticks. Window
+// thread, or the timer thread inside a tick.
+[[nodiscard]] int EnginePlay();
 // Releases the melody voices and stops the clock; drums play out. Once it
 // returns no tick runs until the next EnginePlay. Window thread without the
 // engine lock, or the timer thread inside a tick (it then waits for no other tick).

@@ -2,6 +2,7 @@
 #include "engine/song.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <new>
 #include <vector>
@@ -20,6 +21,18 @@ NotePoolAllocator pool_allocator = &AllocateWithNew;
 
 // The largest image the counts of the format can ask for; a file is never read past it.
 constexpr size_t kLargestImage = kSongHeadBytes + kBytesPerEvent * kTrackCount * 65535;
+
+// Hands the reason to a caller that asked for it; 0, the loaders' refusal.
+int Refuse(SongLoadFailure* why, SongLoadFailure::Kind kind, SongFormatError format = {},
+           FileReadError file_error = FileReadError::none, int file_errno = 0) {
+  if (why) {
+    why->kind = kind;
+    why->file_error = file_error;
+    why->file_errno = file_errno;
+    why->format = format;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -71,11 +84,12 @@ bool Song::HasPools() const {
   return true;
 }
 
-int Song::LoadFromImage(std::span<const uint8_t> bytes) {
+int Song::LoadFromImage(std::span<const uint8_t> bytes, SongLoadFailure* why) {
   // A song without pools (allocation failed, or freed) takes no events.
-  if (!HasPools()) return 0;
+  if (!HasPools()) return Refuse(why, SongLoadFailure::Kind::no_pools);
   SongImage image;
-  if (ReadSongImage(bytes, note_capacity, image)) return 0;
+  if (const SongFormatError e = ReadSongImage(bytes, note_capacity, image))
+    return Refuse(why, SongLoadFailure::Kind::not_a_song, e);
   ApplyImage(image);
   PrepareSongVoices();
   Seek(0);
@@ -120,22 +134,23 @@ void Song::PrepareSongVoices() {
     engine_hooks.LoadDrumSample(DrumNameTable[tracks[kMelodyTrackCount + d].instrument], d);
 }
 
-int Song::LoadFromResource(const char* name) {
+int Song::LoadFromResource(const char* name, SongLoadFailure* why) {
   auto bytes = FindResource(name, "ZVO");
-  if (!bytes) return 0;
-  return LoadFromImage(*bytes);
+  if (!bytes) return Refuse(why, SongLoadFailure::Kind::no_such_resource);
+  return LoadFromImage(*bytes, why);
 }
 
-int Song::LoadFromFile(const char* path) {
+int Song::LoadFromFile(const char* path, SongLoadFailure* why) {
   // Read no further than the largest image the format allows; bytes after the
   // last note block are never looked at. A directory or a FIFO is no song file
   // (and a FIFO must not hold the window thread waiting for a writer).
   std::vector<uint8_t> bytes;
-  if (ReadUserFile(path, kLargestImage, true, bytes) != FileReadError::none) {
+  if (const FileReadError e = ReadUserFile(path, kLargestImage, true, bytes); e != FileReadError::none) {
+    const int saved = errno;   // before the box, which may use the system
     ShowMessageBox("ファイルにアクセスできません", "Error (Load)");
-    return 0;
+    return Refuse(why, SongLoadFailure::Kind::cannot_read, {}, e, saved);
   }
-  if (!LoadFromImage(bytes)) {
+  if (!LoadFromImage(bytes, why)) {
     // Wrong magic, or a song cut short or beyond this record's pools.
     ShowMessageBox("このファイルは使えません", "Error (Load)");
     return 0;

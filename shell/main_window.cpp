@@ -42,7 +42,7 @@ PlatformWindow* CreateMainWindow(const EditionProfile& edition) {
 PlatformWindow* MainWindow() { return main_window.load(); }
 
 std::string EditionTitle() {
-  std::string title = ShiftJisToUtf8(CurrentEdition().window_title);
+  std::string title = ShownShiftJis(CurrentEdition().window_title);
   if (const size_t bracket = title.rfind('['); bracket != std::string::npos) title.erase(bracket);
   while (!title.empty() && title.back() == ' ') title.pop_back();
   return title;
@@ -98,9 +98,12 @@ PlatformWindow* StartPlinkat(const char* instance_name) {
   // The engine's calls up into the shell and the display.
   JoinEngineToSoundDevice();
   JoinEngineToProgram({.StepScanStrip = &StepScanStrip, .PlayNextSong = &PlayNextSong});
-  OpenSoundDevice();
+  // Without sound (no device, or an engine that did not start) the program
+  // runs on silently: the menus, the title card and the strip's clock stay.
+  (void)OpenSoundDevice();
   if (edition.has_keep_alive_sample) {
-    LoadSlotSample("DUMMY", 0);
+    // A missing keep-alive sample leaves the slot empty, and playing it does nothing.
+    (void)LoadSlotSample("DUMMY", 0);
     PlaySlot(0, kSlotLoop);
   }
   CreateTitleFont(16);

@@ -316,7 +316,7 @@ void ReleaseSoundDevice(SoundDevice* d) {
     PublishOutputClockLocked();
   }
   if (gone->kind == AudioOutputKind::wav_file) {
-    CloseWav(gone->wav);
+    (void)CloseWav(gone->wav);   // a failure is in wav.error, kept for WavOutputError
     last_wav_error = gone->wav.error;
   }
   mixer::FreeDevice(d);

@@ -46,7 +46,7 @@ int WavOutputError();
 int UseAudioOutputFormat(const PcmFormat& format);
 
 // The current device's output format; 1 and *format filled, 0 when no device. Any thread.
-int GetAudioOutputFormat(PcmFormat* format);
+[[nodiscard]] int GetAudioOutputFormat(PcmFormat* format);
 // Frames rendered so far by the current device (its output sample clock). Any thread.
 uint64_t RenderedAudioFrames();
 

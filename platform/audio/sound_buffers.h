@@ -72,10 +72,10 @@ struct BufferDescription {
 PcmFormat DefaultOutputFormat();
 
 // The device on the output chosen by UseAudioOutput; null when none can be opened.
-SoundDevice* CreateSoundDevice();
+[[nodiscard]] SoundDevice* CreateSoundDevice();
 // A stopped buffer at position 0, full volume, centre pan; null on failure
 // (bad format, zero bytes for a secondary buffer, no device).
-SoundBuffer* CreateSoundBuffer(SoundDevice* device, const BufferDescription& description);
+[[nodiscard]] SoundBuffer* CreateSoundBuffer(SoundDevice* device, const BufferDescription& description);
 // The secondary buffers the device holds now; 0 without a device. Any thread.
 uint32_t SoundBufferCount(SoundDevice* device);
 // Asked with a secondary buffer's size before its memory is taken (create and
@@ -84,26 +84,26 @@ uint32_t SoundBufferCount(SoundDevice* device);
 using SampleMemoryGate = bool (*)(uint32_t bytes);
 void SetSampleMemoryGate(SampleMemoryGate gate);
 // The whole buffer as one or two writable regions (region 2 may be empty); 1 on success.
-int LockSoundBuffer(SoundBuffer* buffer, void** region1, uint32_t* bytes1, void** region2,
-                    uint32_t* bytes2);
+[[nodiscard]] int LockSoundBuffer(SoundBuffer* buffer, void** region1, uint32_t* bytes1, void** region2,
+                                  uint32_t* bytes2);
 // Publishes what was written into the regions of the matching Lock; 1 on success.
-int UnlockSoundBuffer(SoundBuffer* buffer, void* region1, uint32_t bytes1, void* region2,
-                      uint32_t bytes2);
+[[nodiscard]] int UnlockSoundBuffer(SoundBuffer* buffer, void* region1, uint32_t bytes1, void* region2,
+                                    uint32_t bytes2);
 // looping 1 = loop, 0 = once (see the play semantics above); 1 on success.
-int PlaySoundBuffer(SoundBuffer* buffer, int looping);
+[[nodiscard]] int PlaySoundBuffer(SoundBuffer* buffer, int looping);
 // Stops where it stands; the position is kept.
-int StopSoundBuffer(SoundBuffer* buffer);
+[[nodiscard]] int StopSoundBuffer(SoundBuffer* buffer);
 // Play position in bytes from the start of the buffer.
-int SetSoundBufferPosition(SoundBuffer* buffer, uint32_t position);
+[[nodiscard]] int SetSoundBufferPosition(SoundBuffer* buffer, uint32_t position);
 // Playback rate in samples per second, 100 to 200,000.
-int SetSoundBufferFrequency(SoundBuffer* buffer, uint32_t samples_per_sec);
+[[nodiscard]] int SetSoundBufferFrequency(SoundBuffer* buffer, uint32_t samples_per_sec);
 // Attenuation in hundredths of a dB: 0 = full, -10000 = silent.
-int SetSoundBufferVolume(SoundBuffer* buffer, int32_t hundredths_db);
+[[nodiscard]] int SetSoundBufferVolume(SoundBuffer* buffer, int32_t hundredths_db);
 // Hundredths of a dB: negative attenuates the right channel, positive the left.
-int SetSoundBufferPan(SoundBuffer* buffer, int32_t hundredths_db);
+[[nodiscard]] int SetSoundBufferPan(SoundBuffer* buffer, int32_t hundredths_db);
 // On the primary buffer: the output format, 1 applied, 0 refused. On a
 // secondary buffer: accepted (1) and the buffer is unchanged.
-int SetSoundBufferFormat(SoundBuffer* buffer, const PcmFormat& format);
+[[nodiscard]] int SetSoundBufferFormat(SoundBuffer* buffer, const PcmFormat& format);
 // The handle is gone afterwards.
 void ReleaseSoundBuffer(SoundBuffer* buffer);
 void ReleaseSoundDevice(SoundDevice* device);
@@ -121,7 +121,7 @@ struct SoundBufferState {
   int32_t pan;           // hundredths of a dB
 };
 // 1 and *state filled when the buffer exists.
-int GetSoundBufferState(const SoundBuffer* buffer, SoundBufferState* state);
+[[nodiscard]] int GetSoundBufferState(const SoundBuffer* buffer, SoundBufferState* state);
 // The data the buffer holds (after Unlock), for tests and tools.
 const uint8_t* SoundBufferData(const SoundBuffer* buffer);
 

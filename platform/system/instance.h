@@ -12,7 +12,7 @@
 // Takes the guard `name`; 1 when this process now holds it (until it ends),
 // 0 when another process holds it; this process may take it again. Where no lock file can be made at all,
 // 1: a guard that cannot work must not keep the program from starting.
-int AcquireSingleInstance(const char* name);
+[[nodiscard]] int AcquireSingleInstance(const char* name);
 
 // Lets go of guard `name` and removes its file: for guards whose name no
 // other process uses (one a process, as the headless program's), which

@@ -21,7 +21,7 @@ bool starting_successor = false;
 void StartSuccessorNow() {
   if (starting_successor) return;
   starting_successor = true;
-  EnginePlay();
+  EXPECT_EQ(EnginePlay(), 1);
 }
 
 TEST(ClockRaceTest, AStartThatFinishesAfterItsSuccessorLeavesNoClockRunningAfterTheStop) {
@@ -35,7 +35,7 @@ TEST(ClockRaceTest, AStartThatFinishesAfterItsSuccessorLeavesNoClockRunningAfter
 
   starting_successor = false;
   clock_start_seam = &StartSuccessorNow;
-  EnginePlay();
+  EXPECT_EQ(EnginePlay(), 1);
   clock_start_seam = nullptr;
   ASSERT_TRUE(starting_successor);
 

@@ -132,16 +132,16 @@ TEST_F(SampleSlotTest, SlotValuesAndPlayModes) {
   SoundBufferState s{};
   for (auto [value, pan] : {std::pair{0, -2560}, {256, 0}, {512, 2560}}) {
     SetSlotPan(0, value);
-    GetSoundBufferState(slot, &s);
+    EXPECT_EQ(GetSoundBufferState(slot, &s), 1);
     EXPECT_EQ(s.pan, pan) << value;
   }
   for (auto [value, volume] : {std::pair{0, -2400}, {300, 0}}) {
     SetSlotVolume(0, value);
-    GetSoundBufferState(slot, &s);
+    EXPECT_EQ(GetSoundBufferState(slot, &s), 1);
     EXPECT_EQ(s.volume, volume) << value;
   }
   SetSlotFrequency(0, 0);
-  GetSoundBufferState(slot, &s);
+  EXPECT_EQ(GetSoundBufferState(slot, &s), 1);
   EXPECT_EQ(s.frequency, 100u);
   SetSlotFrequency(0, 2195);
   sound.Take();
@@ -149,16 +149,16 @@ TEST_F(SampleSlotTest, SlotValuesAndPlayModes) {
   PlaySlot(0, kSlotLoop);
   sound.Render(300);
   PlaySlot(0, kSlotStop);
-  GetSoundBufferState(slot, &s);
+  EXPECT_EQ(GetSoundBufferState(slot, &s), 1);
   const uint32_t stopped_at = s.position;
   EXPECT_GT(stopped_at, 0u);
   EXPECT_FALSE(s.playing);
   PlaySlot(0, kSlotLoop);
-  GetSoundBufferState(slot, &s);
+  EXPECT_EQ(GetSoundBufferState(slot, &s), 1);
   EXPECT_EQ(s.position, stopped_at) << "loop resumes where it stopped";
   EXPECT_TRUE(s.looping);
   PlaySlot(0, kSlotRestartOnce);
-  GetSoundBufferState(slot, &s);
+  EXPECT_EQ(GetSoundBufferState(slot, &s), 1);
   EXPECT_EQ(s.position, 0u);
   EXPECT_FALSE(s.looping);
   PlaySlot(7, kSlotLoop);   // empty slot: nothing

@@ -29,7 +29,7 @@ void NextSongOnTimerThread() {
   EngineStop();
   EngineLoadSong(handovers.load() % 2 ? "b" : "a");
   EngineSetBar(0);
-  EnginePlay();
+  EXPECT_EQ(EnginePlay(), 1);
 }
 
 // Sets the fade's level from the window thread, as a fade far along would have
@@ -44,7 +44,7 @@ void PlayFrom(const char* name) {
   EngineStop();
   EngineLoadSong(name);
   EngineSetBar(0);
-  EnginePlay();
+  EXPECT_EQ(EnginePlay(), 1);
 }
 
 TEST(EngineThreadsTest, WindowCommandsAndHandoversFromInsideTicksNeitherRaceNorDeadlock) {

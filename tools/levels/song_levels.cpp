@@ -175,12 +175,10 @@ SongLevels MeasureSong(const char* resource_name, bool per_track) {
   if (!OpenSoundDevice()) return out;
   EngineLoadSong(resource_name);
   EngineSetBar(0);
-  EnginePlay();
   SoundDevice* device = engine_device.load();
   PcmFormat format{};
-  GetAudioOutputFormat(&format);
   const uint32_t block_frames = 1024;
-  if (!device || !UseStemMixing(device, true, block_frames)) {
+  if (!EnginePlay() || !device || !GetAudioOutputFormat(&format) || !UseStemMixing(device, true, block_frames)) {
     CloseSoundDevice();
     return out;
   }
@@ -271,7 +269,7 @@ SongLevels MeasureSong(const char* resource_name, bool per_track) {
     }
     frame += n;
   }
-  if (stems_on) UseStemMixing(device, false);
+  if (stems_on) (void)UseStemMixing(device, false);   // off again on the device it was on for
   CloseSoundDevice();
 
   out.ok = true;
