@@ -37,16 +37,17 @@ void Caller(SoundDevice* d, int seed, const std::atomic<bool>* stop) {
     if (b == nullptr) continue;
     void* r;
     uint32_t n;
-    LockSoundBuffer(b, &r, &n, nullptr, nullptr);
+    if (!LockSoundBuffer(b, &r, &n, nullptr, nullptr)) std::abort();   // a buffer just made locks
     std::memcpy(r, wave.data(), n);
-    UnlockSoundBuffer(b, r, n, nullptr, 0);
+    // What these return is not what is measured: the wait they cause the pulls is.
+    (void)UnlockSoundBuffer(b, r, n, nullptr, 0);
     for (int i = 0; i < 64; ++i) {
-      PlaySoundBuffer(b, i % 3 != 0);
-      SetSoundBufferFrequency(b, 8000 + 131 * uint32_t(i + seed));
-      SetSoundBufferVolume(b, -30 * i);
-      SetSoundBufferPan(b, 40 * i - 1200);
+      (void)PlaySoundBuffer(b, i % 3 != 0);
+      (void)SetSoundBufferFrequency(b, 8000 + 131 * uint32_t(i + seed));
+      (void)SetSoundBufferVolume(b, -30 * i);
+      (void)SetSoundBufferPan(b, 40 * i - 1200);
       SoundBufferState s;
-      GetSoundBufferState(b, &s);
+      (void)GetSoundBufferState(b, &s);
     }
     ReleaseSoundBuffer(b);
   }
@@ -60,7 +61,7 @@ struct Figures {
 
 Figures Pull(double seconds) {
   PcmFormat f;
-  GetAudioOutputFormat(&f);
+  if (!GetAudioOutputFormat(&f)) std::abort();   // main chose the pulled output
   std::vector<uint8_t> out(kBlock * f.block_align);
   std::vector<double> us;
   TakeLongestAudioWait();
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
   UseAudioOutput(AudioOutputKind::pulled);
   SoundDevice* d = CreateSoundDevice();
   SoundBuffer* primary = CreateSoundBuffer(d, BufferDescription{kBufferPrimary, 0, nullptr});
-  SetSoundBufferFormat(primary, Pcm(2, 16, 44100));
+  if (!SetSoundBufferFormat(primary, Pcm(2, 16, 44100))) std::abort();
   const Figures quiet = Pull(seconds);
   std::atomic<bool> stop{false};
   std::vector<std::thread> threads;

@@ -26,9 +26,9 @@ PlatformWindow* StartDisplay(bool with_view = true) {
   PlatformWindow* window = CreatePlatformWindow(kClientWidth, kClientHeight);
   SetWindowPaintHandler(window, &PaintScreen);
   if (with_view) StartHeadlessView(window);
-  CreateScreenSurface(window);
-  LoadPicture("PICTURE00", 0);
-  BlitPictureToSurface(window, 0, 0, {0, 0, kSurfaceWidth, kSurfaceHeight}, 0);
+  CreateScreenSurface();
+  (void)LoadPicture("PICTURE00", 0);   // the newest edition carries it
+  BlitPictureToSurface(0, 0, {0, 0, kSurfaceWidth, kSurfaceHeight}, 0);
   CreateTitleFont(16);
   SetDisplayWindow(window);
   SetStripRunning(true);

@@ -41,7 +41,7 @@ std::vector<uint8_t> Sample(size_t length) {
 }
 
 void BM_EngineLoadSong(benchmark::State& state) {
-  KeepFreedMemory();  // as zvo and the program do
+  (void)KeepFreedMemory();  // as zvo and the program do; without the setting only slower
   SelectEdition(*FindEditionProfile(kNewestEditionName));
   std::vector<uint8_t> song = BusySong(int(state.range(0)));
   std::vector<uint8_t> waves = SineWaveformTable();
@@ -54,7 +54,11 @@ void BM_EngineLoadSong(benchmark::State& state) {
   UseAudioOutput(AudioOutputKind::pulled);
   UseVirtualClock(true);
   JoinEngineToSoundDevice();
-  OpenSoundDevice(nullptr);
+  if (!OpenSoundDevice()) {
+    state.SkipWithError("the engine did not start");
+    CloseSoundDevice();
+    return;
+  }
   for (auto _ : state) EngineLoadSong("BUSY");
   state.counters["song_bytes"] = double(song.size());
   CloseSoundDevice();
@@ -65,7 +69,7 @@ BENCHMARK(BM_EngineLoadSong)->Arg(256)->Arg(4096)->Unit(benchmark::kMicrosecond)
 
 // The largest song each named edition ships, with the edition's own drums.
 void BM_EngineLoadShippedSong(benchmark::State& state, const char* edition) {
-  KeepFreedMemory();  // as zvo and the program do
+  (void)KeepFreedMemory();  // as zvo and the program do; without the setting only slower
   SelectEdition(*FindEditionProfile(edition));
   UseResourceTable(EditionResources(edition));
   const char* largest = nullptr;
@@ -80,7 +84,11 @@ void BM_EngineLoadShippedSong(benchmark::State& state, const char* edition) {
   UseAudioOutput(AudioOutputKind::pulled);
   UseVirtualClock(true);
   JoinEngineToSoundDevice();
-  OpenSoundDevice(nullptr);
+  if (!OpenSoundDevice()) {
+    state.SkipWithError("the engine did not start");
+    CloseSoundDevice();
+    return;
+  }
   for (auto _ : state) EngineLoadSong(largest);
   state.counters["song_bytes"] = double(largest_size);
   CloseSoundDevice();

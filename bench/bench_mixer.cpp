@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -32,9 +33,10 @@ SoundBuffer* Make8Bit(SoundDevice* d, const std::vector<uint8_t>& bytes, uint32_
   SoundBuffer* b = CreateSoundBuffer(d, BufferDescription{0x80E2, uint32_t(bytes.size()), &f});
   void* r;
   uint32_t n;
-  LockSoundBuffer(b, &r, &n, nullptr, nullptr);
+  // A scene that cannot be built would measure nothing.
+  if (b == nullptr || !LockSoundBuffer(b, &r, &n, nullptr, nullptr)) std::abort();
   std::memcpy(r, bytes.data(), n);
-  UnlockSoundBuffer(b, r, n, nullptr, 0);
+  if (!UnlockSoundBuffer(b, r, n, nullptr, 0)) std::abort();
   return b;
 }
 
@@ -52,14 +54,14 @@ struct Scene {
     UseAudioOutput(AudioOutputKind::pulled);
     device = CreateSoundDevice();
     primary = CreateSoundBuffer(device, BufferDescription{kBufferPrimary, 0, nullptr});
-    SetSoundBufferFormat(primary, Pcm(2, rate == 44100 ? 16 : 8, rate));
+    if (!SetSoundBufferFormat(primary, Pcm(2, rate == 44100 ? 16 : 8, rate))) std::abort();
     const int melody_count = voices * 2 / 3, drum_count = voices - melody_count;
     for (int i = 0; i < melody_count; ++i) {
       std::vector<uint8_t> cycle(8u << (i % 6));
       for (size_t j = 0; j < cycle.size(); ++j)
         cycle[j] = uint8_t(128 + 60 * std::sin(6.2831853 * j / cycle.size() + i));
       melody.push_back(Make8Bit(device, cycle, 22050));
-      PlaySoundBuffer(melody.back(), 1);
+      (void)PlaySoundBuffer(melody.back(), 1);   // it exists: never refused
     }
     for (int i = 0; i < drum_count; ++i) {
       std::vector<uint8_t> hit(6615 + 2205u * i);  // 0.3 s to 1 s
@@ -74,27 +76,28 @@ struct Scene {
     ReleaseSoundBuffer(primary);
     ReleaseSoundDevice(device);
   }
-  // What the song does at `t` ms.
+  // What the song does at `t` ms: operations on buffers that exist, with
+  // values in range, which nothing refuses.
   void Events(uint32_t t) {
     if (t % 100 == 0)
       for (SoundBuffer* d : drums) {
-        StopSoundBuffer(d);
-        SetSoundBufferPosition(d, 0);
-        PlaySoundBuffer(d, 0);
+        (void)StopSoundBuffer(d);
+        (void)SetSoundBufferPosition(d, 0);
+        (void)PlaySoundBuffer(d, 0);
       }
     if (t % 120 == 0) {
       int i = int(t / 120);
       for (SoundBuffer* b : melody) {
         ++i;
-        SetSoundBufferFrequency(b, 8000 + uint32_t(i * 7919) % 55000);
-        SetSoundBufferVolume(b, -(i * 37) % 1200);
-        SetSoundBufferPan(b, (i * 411) % 5120 - 2560);
+        (void)SetSoundBufferFrequency(b, 8000 + uint32_t(i * 7919) % 55000);
+        (void)SetSoundBufferVolume(b, -(i * 37) % 1200);
+        (void)SetSoundBufferPan(b, (i * 411) % 5120 - 2560);
       }
       for (SoundBuffer* d : drums) {
         ++i;
-        SetSoundBufferFrequency(d, 16000 + uint32_t(i * 331) % 12000);
-        SetSoundBufferVolume(d, -(i * 53) % 900);
-        SetSoundBufferPan(d, (i * 713) % 5120 - 2560);
+        (void)SetSoundBufferFrequency(d, 16000 + uint32_t(i * 331) % 12000);
+        (void)SetSoundBufferVolume(d, -(i * 53) % 900);
+        (void)SetSoundBufferPan(d, (i * 713) % 5120 - 2560);
       }
     }
   }

@@ -29,7 +29,7 @@ void EndOfFade() {
 // Renders every song of the edition from its start to the end of its fade,
 // with every track's stem kept too when `stems`.
 void RenderEdition(benchmark::State& state, const char* edition, bool stems) {
-  KeepFreedMemory();  // as zvo and the program do
+  (void)KeepFreedMemory();  // as zvo and the program do; without the setting only slower
   SelectEdition(*FindEditionProfile(edition));
   UseResourceTable(EditionResources(edition));
   UseAudioOutput(AudioOutputKind::pulled);
@@ -43,14 +43,28 @@ void RenderEdition(benchmark::State& state, const char* edition, bool stems) {
   double audio_seconds = 0;
   for (auto _ : state) {
     for (const SongCatalogueEntry& row : CurrentEdition().catalogue->Rows()) {
-      OpenSoundDevice(nullptr);
       PcmFormat format{};
-      GetAudioOutputFormat(&format);
+      if (!OpenSoundDevice() || !GetAudioOutputFormat(&format)) {
+        state.SkipWithError("the engine did not start");
+        CloseSoundDevice();
+        engine_hooks = saved;
+        return;
+      }
       const uint32_t pull = stems ? 4096 / format.block_align : 4096;
-      if (stems) UseStemMixing(engine_device.load(), true, pull);
+      if (stems && !UseStemMixing(engine_device.load(), true, pull)) {
+        state.SkipWithError("stems could not be kept");
+        CloseSoundDevice();
+        engine_hooks = saved;
+        return;
+      }
       EngineLoadSong(row.resource_name);
       EngineSetBar(0);
-      EnginePlay();
+      if (!EnginePlay()) {
+        state.SkipWithError("a shipped song did not play");
+        CloseSoundDevice();
+        engine_hooks = saved;
+        return;
+      }
       fade_ended = false;
       uint64_t frames = 0;
       while (!fade_ended && frames < uint64_t(format.samples_per_sec) * 600) {

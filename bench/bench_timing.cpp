@@ -22,22 +22,29 @@ void BM_BusyTick(benchmark::State& state) {
     SoundBuffer* b = CreateSoundBuffer(device, BufferDescription{0x80E2, 4000, &f});
     void* r;
     uint32_t n;
-    LockSoundBuffer(b, &r, &n, nullptr, nullptr);
+    if (b == nullptr || !LockSoundBuffer(b, &r, &n, nullptr, nullptr)) {
+      state.SkipWithError("a voice's buffer could not be made");
+      return;
+    }
     std::memset(r, 100 + i, n);
-    UnlockSoundBuffer(b, r, n, nullptr, 0);
+    if (!UnlockSoundBuffer(b, r, n, nullptr, 0)) {
+      state.SkipWithError("a voice's buffer could not be filled");
+      return;
+    }
     voices.push_back(b);
   }
   uint32_t tick = 0;
+  // A tick's operations, on buffers that exist and with values in range: none is refused.
   for (auto _ : state) {
     ++tick;
     for (int i = 0; i < 8; ++i) {
       SoundBuffer* b = voices[(tick + i) % 16];
-      StopSoundBuffer(b);
-      SetSoundBufferPosition(b, 0);
-      SetSoundBufferFrequency(b, 8000 + 800 * ((tick + i) % 60));
-      PlaySoundBuffer(b, 0);
+      (void)StopSoundBuffer(b);
+      (void)SetSoundBufferPosition(b, 0);
+      (void)SetSoundBufferFrequency(b, 8000 + 800 * ((tick + i) % 60));
+      (void)PlaySoundBuffer(b, 0);
     }
-    for (SoundBuffer* b : voices) SetSoundBufferVolume(b, -int32_t((tick * 8) % 2040));
+    for (SoundBuffer* b : voices) (void)SetSoundBufferVolume(b, -int32_t((tick * 8) % 2040));
   }
   for (SoundBuffer* b : voices) ReleaseSoundBuffer(b);
   ReleaseSoundDevice(device);

@@ -34,7 +34,7 @@ Rect Destination(int32_t x, int32_t y, const Rect& rect) {
 
 }  // namespace
 
-void CreateScreenSurface(PlatformWindow*) {
+void CreateScreenSurface() {
   if (Surface* existing = screen_surface.load()) {
     FillRect(*existing, {0, 0, kSurfaceWidth, kSurfaceHeight}, kWindowGrey);
     return;
@@ -61,7 +61,7 @@ void BlitSurfaceToWindow(PlatformWindow* window, const Rect& rect) {
   BlitToWindow(window, rect.left, rect.top, *surface, rect);
 }
 
-void BlitPictureToSurface(PlatformWindow*, int32_t x, int32_t y, const Rect& rect, int slot) {
+void BlitPictureToSurface(int32_t x, int32_t y, const Rect& rect, int slot) {
   Surface* surface = screen_surface.load();
   if (!surface) return;
   if (Surface* picture = SlotPicture(slot))
@@ -82,9 +82,9 @@ void PaintScreen(PlatformWindow* window, const Rect& invalid) { BlitSurfaceToWin
 
 void PrepareScreen(PlatformWindow* window) {
   const Rect whole{0, 0, kSurfaceWidth, kSurfaceHeight};
-  CreateScreenSurface(window);
-  LoadPicture("PICTURE00", 0);
-  BlitPictureToSurface(window, 0, 0, whole, 0);
+  CreateScreenSurface();
+  (void)LoadPicture("PICTURE00", 0);   // without it the slot is empty and the surface grey
+  BlitPictureToSurface(0, 0, whole, 0);
   InvalidateWindowRect(window, whole);
   UpdateWindow(window);
 }

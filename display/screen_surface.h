@@ -1,6 +1,6 @@
 #pragma once
 // What the main window shows: the screen surface (picture plus the current
-// title), the picture slots, and the copies between them and the window.
+// title), the picture slot, and the copies between them and the window.
 // A slot without a picture copies the window's grey background.
 //
 // Thread contract: CreateScreenSurface and LoadPicture on the window thread
@@ -15,8 +15,8 @@
 #include "platform/graphics/drawing.h"
 #include "platform/window/window.h"
 
-// Number of picture slots; only slot 0 ("PICTURE00") is used.
-constexpr int kPictureSlotCount = 64;
+// Picture slots: one, for the one picture every edition shows ("PICTURE00").
+constexpr int kPictureSlotCount = 1;
 // Size of the screen surface in px.
 constexpr int32_t kSurfaceWidth = 320;
 constexpr int32_t kSurfaceHeight = 240;
@@ -27,15 +27,15 @@ extern std::atomic<Surface*> screen_surface;
 extern std::array<std::atomic<Surface*>, kPictureSlotCount> picture_slots;
 
 // Creates the 320 x 240 surface in the window's background grey (a second
-// call keeps the surface and greys it). The window is not used.
-void CreateScreenSurface(PlatformWindow* window);
-// Loads the "BITMAP" resource `name` into `slot` (0..63); returns the picture,
+// call keeps the surface and greys it).
+void CreateScreenSurface();
+// Loads the "BITMAP" resource `name` into `slot` (0 only); returns the picture,
 // or null (the slot emptied) when the resource is missing or unreadable.
-Surface* LoadPicture(const char* name, int slot);
+[[nodiscard]] Surface* LoadPicture(const char* name, int slot);
 // Copies `rect` of the surface to the same place of the window's client area.
 void BlitSurfaceToWindow(PlatformWindow* window, const Rect& rect);
 // Copies `rect` of the slot's picture into the surface with its top-left at (x, y).
-void BlitPictureToSurface(PlatformWindow* window, int32_t x, int32_t y, const Rect& rect, int slot);
+void BlitPictureToSurface(int32_t x, int32_t y, const Rect& rect, int slot);
 // Copies `rect` of the slot's picture straight into the window at (x, y), bypassing the surface.
 void BlitPictureToWindow(PlatformWindow* window, int32_t x, int32_t y, const Rect& rect, int slot);
 // The paint message's handler: the invalid rectangle from the surface.

@@ -24,7 +24,7 @@ void CreateTitleFont(int32_t height) { DeleteFont(title_font.exchange(CreateFixe
 // deleting it while the timer thread draws a title does no harm.
 void DeleteTitleFont() { DeleteFont(title_font.exchange(nullptr)); }
 
-void DrawShadowText(PlatformWindow*, int32_t x, int32_t y, const char* text) {
+void DrawShadowText(int32_t x, int32_t y, const char* text) {
   Surface* surface = screen_surface.load();
   if (!surface || !text) return;
   const EditionProfile& edition = CurrentEdition();
@@ -38,8 +38,8 @@ void DrawShadowText(PlatformWindow*, int32_t x, int32_t y, const char* text) {
 
 void DrawTitleCard(const char* title) {
   PlatformWindow* window = DisplayWindow();
-  BlitPictureToSurface(window, 0, 0, {0, 0, kSurfaceWidth, kSurfaceHeight}, 0);
-  DrawShadowText(window, kTitleX, kTitleY, title);
+  BlitPictureToSurface(0, 0, {0, 0, kSurfaceWidth, kSurfaceHeight}, 0);
+  DrawShadowText(kTitleX, kTitleY, title);
   if (!window) return;
   BlitSurfaceToWindow(window, {0, 0, kSurfaceWidth, kSurfaceHeight});
   UpdateWindow(window);

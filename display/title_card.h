@@ -21,7 +21,7 @@ void CreateTitleFont(int32_t height);
 void DeleteTitleFont();
 // Draws the NUL-terminated Shift-JIS `text` into the screen surface (not the
 // window): the shadow at (x + 1, y), then the text at (x, y); cut at the edges.
-void DrawShadowText(PlatformWindow* window, int32_t x, int32_t y, const char* text);
+void DrawShadowText(int32_t x, int32_t y, const char* text);
 // Shows `title` (NUL-terminated Shift-JIS) at (8, 8) over the bare picture,
 // erasing the previous title, and puts the result in the display window
 // (display/display_target.h).

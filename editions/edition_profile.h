@@ -9,7 +9,6 @@
 
 enum class FrameMetrics { dialog_frame, sizing_frame };
 enum class SongMenuLayout { two_song_menus, one_song_menu };
-enum class CooperativeLevel : int { normal = 1, exclusive = 3 };
 enum class VoiceBufferFocus { global_focus, sticky_focus };
 
 // 8 bits a channel.
@@ -56,7 +55,6 @@ struct EditionProfile {
   Rgb title_text_colour;
   const SongCatalogue* catalogue;
   bool has_keep_alive_sample;      // sample slot 0 loops "DUMMY" from start-up
-  CooperativeLevel cooperative_level;
   uint32_t primary_buffer_caps;
   VoiceBufferFocus voice_buffer_focus;
   bool output_format_44k;          // 44,100 Hz 16-bit stereo output

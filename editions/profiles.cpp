@@ -27,42 +27,41 @@ constexpr Rgb kGreenGrey{64, 128, 96};
 
 using enum FrameMetrics;
 using enum SongMenuLayout;
-using enum CooperativeLevel;
 using enum VoiceBufferFocus;
 
 // Columns: name, title, version, frame, menus, stop id, volume command,
-// shadow, text, catalogue, keep-alive, cooperation, primary caps, focus, 44k.
+// shadow, text, catalogue, keep-alive, primary caps, focus, 44k.
 constexpr EditionProfile kProfiles[] = {
     {"2001-09-29", kTitle, VERSION_CREDITED("2001/09/29"), sizing_frame, one_song_menu, 40011, false,
-     kBlue, kWhite, &catalogue_2001_09_29, false, normal, kPrimaryCapsPrimaryOnly, sticky_focus, false},
+     kBlue, kWhite, &catalogue_2001_09_29, false, kPrimaryCapsPrimaryOnly, sticky_focus, false},
     {"2001-12-09", kTitle, VERSION_CREDITED("2001/12/09"), sizing_frame, one_song_menu, 40011, false,
-     kBlue, kWhite, &catalogue_2001_12_09, false, normal, kPrimaryCapsStatic, sticky_focus, false},
+     kBlue, kWhite, &catalogue_2001_12_09, false, kPrimaryCapsStatic, sticky_focus, false},
     {"2002-01-20", kTitle, VERSION_CREDITED("2002/01/20"), sizing_frame, one_song_menu, 40011, false,
-     kBlue, kWhite, &catalogue_2002_01_20, false, normal, kPrimaryCapsStaticSticky, sticky_focus, false},
+     kBlue, kWhite, &catalogue_2002_01_20, false, kPrimaryCapsStaticSticky, sticky_focus, false},
     {"2002-02-14", kTitle, VERSION_CREDITED("2002/02/14"), sizing_frame, one_song_menu, 40011, false,
-     kYellow, kBlack, &catalogue_2002_02_14, false, normal, kPrimaryCapsStaticSticky, sticky_focus, false},
+     kYellow, kBlack, &catalogue_2002_02_14, false, kPrimaryCapsStaticSticky, sticky_focus, false},
     {"2002-06-06", kTitle, VERSION("2002/06/06"), sizing_frame, one_song_menu, 40011, false,
-     kBlue, kWhite, &catalogue_2002_06_06, false, normal, kPrimaryCapsStaticSticky, sticky_focus, false},
+     kBlue, kWhite, &catalogue_2002_06_06, false, kPrimaryCapsStaticSticky, sticky_focus, false},
     {"2002-07-01", kTitle, VERSION("2002/07/01"), sizing_frame, one_song_menu, 40011, false,
-     kBlue, kWhite, &catalogue_2002_07_01, false, normal, kPrimaryCapsStaticSticky, sticky_focus, false},
+     kBlue, kWhite, &catalogue_2002_07_01, false, kPrimaryCapsStaticSticky, sticky_focus, false},
     {"2002-07-05", kTitle, VERSION("2002/07/05"), sizing_frame, one_song_menu, 40011, false,
-     kBlue, kWhite, &catalogue_2002_07_05, false, normal, kPrimaryCapsStaticSticky, sticky_focus, false},
+     kBlue, kWhite, &catalogue_2002_07_05, false, kPrimaryCapsStaticSticky, sticky_focus, false},
     {"2002-07-08", kTitle, VERSION("2002/07/08"), sizing_frame, one_song_menu, 40011, false,
-     kBlue, kWhite, &catalogue_2002_07_08, false, exclusive, kPrimaryCapsFullGlobal, global_focus, false},
+     kBlue, kWhite, &catalogue_2002_07_08, false, kPrimaryCapsFullGlobal, global_focus, false},
     {"2002-07-20", kTitle, VERSION("2002/07/20"), sizing_frame, one_song_menu, 40011, false,
-     kBlue, kWhite, &catalogue_2002_07_20, false, exclusive, kPrimaryCapsFullGlobal, global_focus, false},
+     kBlue, kWhite, &catalogue_2002_07_20, false, kPrimaryCapsFullGlobal, global_focus, false},
     {"2002-10-24", kTitle, VERSION("2002/10/24"), sizing_frame, one_song_menu, 40011, false,
-     kBlue, kWhite, &catalogue_2002_10_24, false, exclusive, kPrimaryCapsFullGlobal, global_focus, false},
+     kBlue, kWhite, &catalogue_2002_10_24, false, kPrimaryCapsFullGlobal, global_focus, false},
     {"2003-02-09a", kTitle, VERSION("2003/02/09"), sizing_frame, one_song_menu, 40011, false,
-     kBlue, kWhite, &catalogue_2003_02_09a, false, exclusive, kPrimaryCapsFullGlobal, global_focus, false},
+     kBlue, kWhite, &catalogue_2003_02_09a, false, kPrimaryCapsFullGlobal, global_focus, false},
     {"2003-02-09b", kTitle, VERSION("2003/02/09"), sizing_frame, one_song_menu, 40011, false,
-     kBlue, kWhite, &catalogue_2003_02_09b, false, exclusive, kPrimaryCapsFullGlobal, global_focus, false},
+     kBlue, kWhite, &catalogue_2003_02_09b, false, kPrimaryCapsFullGlobal, global_focus, false},
     {"2003-02-09c", kTitle, VERSION("2003/02/09"), dialog_frame, one_song_menu, 40011, false,
-     kBlue, kWhite, &catalogue_2003_02_09c, false, exclusive, kPrimaryCapsFullGlobal, global_focus, false},
+     kBlue, kWhite, &catalogue_2003_02_09c, false, kPrimaryCapsFullGlobal, global_focus, false},
     {"2004-12-07", kTitle, VERSION("2004/12/07"), dialog_frame, two_song_menus, 40010, false,
-     kGreenGrey, kBlack, &catalogue_2004_12_07, true, exclusive, kPrimaryCapsFullGlobal, global_focus, false},
+     kGreenGrey, kBlack, &catalogue_2004_12_07, true, kPrimaryCapsFullGlobal, global_focus, false},
     {"2004-12-14", kTitle44k, VERSION("2004/12/14"), dialog_frame, two_song_menus, 40010, true,
-     kGreenGrey, kBlack, &catalogue_2004_12_14, true, exclusive, kPrimaryCapsPanVolume, global_focus, true},
+     kGreenGrey, kBlack, &catalogue_2004_12_14, true, kPrimaryCapsPanVolume, global_focus, true},
 };
 
 constexpr size_t kEditionCount = std::size(kProfiles);

@@ -4,7 +4,6 @@
 
 #include "platform/time/timer.h"
 
-std::atomic<uint32_t> timer_id{0};
 std::atomic<uint32_t> timer_resolution{13};
 void (*clock_start_seam)() = nullptr;
 
@@ -82,20 +81,24 @@ int StartClock(uint32_t period_ms) {
   {
     std::lock_guard lock(clock_lock);
     if (live.generation == generation) {
-      live.timer = id;
-      timer_id = id;
-      published = true;
+      if (id != 0) {
+        live.timer = id;
+        published = true;
+      } else {
+        live = {};   // the timer refused the period: no clock is live, none will tick
+      }
     }
   }
   // Stopped or superseded while it started: it never becomes live.
   if (!published) EndTimer(id);
-  return 1;
+  return id != 0 ? 1 : 0;
 }
 
 void ClockCallback(uint32_t id, void* user) {
   const uint64_t generation = reinterpret_cast<uintptr_t>(user);
   if (!ClockGenerationIsLive(generation)) {
-    KillPeriodicTimer(id);   // retired: ends itself, from inside its own event
+    // Retired: ends itself, from inside its own event. A timer already gone needs no kill.
+    (void)KillPeriodicTimer(id);
     return;
   }
   const uint32_t outer = running_timer;

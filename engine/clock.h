@@ -17,23 +17,22 @@ using ClockTick = void (*)(uint64_t generation);
 // Installs the tick every clock event runs. Before any clock starts.
 void SetClockTick(ClockTick tick);
 
-// The id of the live timer as last published; 0 = never started. Any thread may read.
-extern std::atomic<uint32_t> timer_id;
 // The last period asked of the timer, in ms (13 until the first start).
 extern std::atomic<uint32_t> timer_resolution;
 
 // Raises the timer resolution before a start; 1 accepted. Any thread.
-int BeginClockResolution();
+[[nodiscard]] int BeginClockResolution();
 // Starts a periodic timer of `period_ms` (the song's step_ms) as the new live
-// generation, retiring any other; always 1. Any thread.
-int StartClock(uint32_t period_ms);
+// generation, retiring any other; 1 started. 0 when the timer refuses the
+// period (0 ms): then no clock is live. Any thread.
+[[nodiscard]] int StartClock(uint32_t period_ms);
 // Retires the live generation, kills its timer and ends the resolution period
 // begun, with the value begun; 1 when both succeeded. Once it returns no event
 // of a retired generation starts a tick (one in flight may still finish: take
 // the tick's lock after it to wait for that). Any thread but one holding the
 // tick's lock, except from inside a clock event, where it never waits on
 // another timer's event.
-int StopClock();
+[[nodiscard]] int StopClock();
 // True while a clock is live (started and not stopped since). Any thread.
 bool ClockRunning();
 // True while `generation` is the live one. Any thread.

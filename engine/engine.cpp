@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "editions/edition_profile.h"
 #include "engine/clock.h"
 #include "engine/engine_hooks.h"
 #include "engine/sequencer.h"
@@ -36,13 +35,9 @@ void ForgetDevice() {
   engine_hooks.UseVoiceDevice(nullptr);
 }
 
-void AfterLoad() {
-  if (CurrentEdition().output_format_44k) EngineSetOutputFormat();
-}
-
 }  // namespace
 
-int EngineStart(SoundDevice* device, const char*) {
+int EngineStart(SoundDevice* device) {
   Guard lock(EngineLock());
   SetClockTick(&EngineClockTick);
   engine_device = device;
@@ -65,22 +60,19 @@ int EngineStart(SoundDevice* device, const char*) {
 void EngineLoadSong(const char* name) {
   if (!engine_device.load()) return;
   Guard lock(EngineLock());
-  if (!song.LoadFromResource(name)) return;
-  AfterLoad();
+  (void)song.LoadFromResource(name);   // a failed load keeps the previous song
 }
 
-int EngineLoadSongFile(const char* path) {
-  if (!engine_device.load()) return 0;
+int EngineLoadSongFile(const char* path, SongLoadFailure* why) {
+  if (!engine_device.load()) {
+    if (why) {
+      *why = SongLoadFailure();
+      why->kind = SongLoadFailure::Kind::no_pools;
+    }
+    return 0;
+  }
   Guard lock(EngineLock());
-  if (!song.LoadFromFile(path)) return 0;
-  AfterLoad();
-  return 1;
-}
-
-void EngineSetOutputFormat() {
-  if (!engine_device.load()) return;
-  Guard lock(EngineLock());
-  engine_hooks.SetVoiceBuffersFormat(OutputFormat);
+  return song.LoadFromFile(path, why);
 }
 
 void EngineSetBar(int32_t bar) {
@@ -92,40 +84,29 @@ void EngineSetBar(int32_t bar) {
                                         std::numeric_limits<int32_t>::max())));
 }
 
-int32_t EngineGetPosition() {
-  if (!engine_device.load()) return 0;
-  Guard lock(EngineLock());
-  return sequencer.play_position;
-}
-
-void EnginePlay() {
+int EnginePlay() {
   uint16_t period;
   {
     Guard lock(EngineLock());
     sequencer.loop_count = 0;
     sequencer.master_volume = 127;
-    if (!engine_device.load()) return;
+    if (!engine_device.load()) return 1;   // silent, as every operation without a device
     period = song.step_ms;
   }
   // The timer is started outside the lock (unless inside a tick, which holds
   // it): the platform's timer and mixer have locks of their own, taken before ours.
-  BeginClockResolution();
-  StartClock(period);
-}
-
-int EngineSetVolume(int32_t level) {
-  if (!engine_device.load()) return 0;
-  if (level < 0 || level > 127) return 0;
-  Guard lock(EngineLock());
-  sequencer.master_volume = level;
-  return 1;
+  // A resolution refused only makes the ticks coarser; the clock runs all the same.
+  (void)BeginClockResolution();
+  return StartClock(period);
 }
 
 void EngineStop() {
   if (!engine_device.load()) return;
   // The clock first, without the lock: a tick in flight may need it to
-  // finish. Taking the lock afterwards waits for that tick.
-  StopClock();
+  // finish. Taking the lock afterwards waits for that tick. A kill or a
+  // resolution end that fails changes nothing here: the generation is retired
+  // all the same, and no tick of it runs again.
+  (void)StopClock();
   Guard lock(EngineLock());
   for (int8_t t = 0; t < kMelodyTrackCount; ++t) engine_hooks.PlayMelodyNote(0, kNoteRelease, t, 0);
 }
@@ -169,7 +150,7 @@ void EngineTick() {
 
 void JoinEngineToSoundDevice() {
   sound_device_hooks = {
-      .EngineStart = [](SoundDevice* device) { return EngineStart(device); },
+      .EngineStart = &EngineStart,
       .EngineStop = &EngineStop,
       .EngineEnd = &EngineEnd,
       .ResetEngine = &ResetEngine,
@@ -177,7 +158,7 @@ void JoinEngineToSoundDevice() {
 }
 
 void ResetEngine() {
-  StopClock();
+  (void)StopClock();   // retired whatever the kill gave, as in EngineStop
   Guard lock(EngineLock());
   ForgetDevice();
   ResetEngineState();

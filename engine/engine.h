@@ -1,8 +1,8 @@
 #pragma once
 // The song engine's operations for the rest of the program: start with a
 // sound device, load a song by resource name, rewind to a bar, play, stop,
-// change the master volume, read the position, end. Without a device every
-// operation does nothing, so a program without sound runs silently.
+// read where playback stands, end. Without a device every operation does
+// nothing, so a program without sound runs silently.
 //
 // Threads: the window thread calls these; the timer thread calls them from
 // inside a tick when a faded song hands over to the next. One engine lock
@@ -16,6 +16,8 @@
 
 #include "engine/engine_hooks.h"
 #include "platform/audio/sound_buffers.h"
+
+struct SongLoadFailure;   // engine/song.h
 
 // The device given to EngineStart; null makes every engine operation a no-op.
 // Set on the window thread before any clock runs; read by both threads: atomic.
@@ -34,28 +36,23 @@ void JoinEngineToProgram(const EngineProgram& program);
 void ObserveEngineTicks(void (*observer)());
 
 // Loads the waveform table and readies an empty song; 1 started. Without a
-// device, or when the waveform table is missing, 0 and the engine stays inert.
-// `waveform_name` is accepted for the callers' sake; the table is "WAVEDATA".
-// Window thread, before any clock runs.
-int EngineStart(SoundDevice* device, const char* waveform_name = "WAVEDATA");
+// device, or when the waveform table ("WAVEDATA") is missing, 0 and the engine
+// stays inert. Window thread, before any clock runs.
+[[nodiscard]] int EngineStart(SoundDevice* device);
 // Loads the "ZVO" resource `name`; a failed load keeps the previous song.
 // Window thread, or the timer thread inside a tick (the next song).
 void EngineLoadSong(const char* name);
-// Loads a song file (with the loader's message box on failure); 1 loaded, 0 kept the previous song.
-// Window thread (or a tool's main thread).
-int EngineLoadSongFile(const char* path);
-// Asks every voice buffer for 44,100 Hz 16-bit stereo (voice buffers keep their own).
-// Window thread, or the timer thread inside a tick.
-void EngineSetOutputFormat();
+// Loads a song file (with the loader's message box on failure); 1 loaded, 0
+// kept the previous song, and the reason in `why` when given (without a
+// device: no_pools). Window thread (or a tool's main thread).
+[[nodiscard]] int EngineLoadSongFile(const char* path, SongLoadFailure* why = nullptr);
 // Rewinds to bar × meter_a × meter_b steps. Window thread, or the timer thread inside a tick.
 void EngineSetBar(int32_t bar);
-// The step the next tick processes; 0 without a device. Any thread.
-int32_t EngineGetPosition();
-// Starts the clock at the song's step length, the fade reset. Window thread, or the
-// timer thread inside a tick.
-void EnginePlay();
-// Master volume 0..127; 1 accepted, 0 refused (unchanged). Any thread.
-int EngineSetVolume(int32_t level);
+// Starts the clock at the song's step length, the fade reset; 1 playing (and
+// 1 without a device, which plays nothing, silently). 0 when the song's clock
+// cannot start (a step of 0 ms): nothing plays and nothing ticks. Window
+// thread, or the timer thread inside a tick.
+[[nodiscard]] int EnginePlay();
 // Releases the melody voices and stops the clock; drums play out. Once it
 // returns no tick runs until the next EnginePlay. Window thread without the
 // engine lock, or the timer thread inside a tick (it then waits for no other tick).

@@ -3,7 +3,6 @@
 #include "sound/drum_voice.h"
 #include "sound/melody_voice.h"
 #include "sound/voice_device.h"
-#include "sound/voices.h"
 
 EngineHooks SilentEngineHooks() {
   return {
@@ -13,7 +12,6 @@ EngineHooks SilentEngineHooks() {
       .LoadDrumSample = [](const char*, int) { return 1; },
       .ReleaseMelodyInstrument = [](int8_t) {},
       .ReleaseDrumSample = [](int) {},
-      .SetVoiceBuffersFormat = [](const PcmFormat&) {},
       .PlayMelodyNote = [](uint8_t, int, int8_t, int) {},
       .PlayPizzicatoNote = [](uint8_t, int, int8_t, int) {},
       .SetMelodyPan = [](uint8_t, int8_t) {},
@@ -32,7 +30,6 @@ EngineHooks VoiceEngineHooks() {
       .LoadDrumSample = &LoadDrumSample,
       .ReleaseMelodyInstrument = &ReleaseMelodyInstrument,
       .ReleaseDrumSample = &ReleaseDrumSample,
-      .SetVoiceBuffersFormat = &SetVoiceBuffersFormat,
       .PlayMelodyNote = &PlayMelodyNote,
       .PlayPizzicatoNote = &PlayPizzicatoNote,
       .SetMelodyPan = &SetMelodyPan,

@@ -21,8 +21,6 @@ struct EngineHooks {
   // Voice release, when the engine ends.
   void (*ReleaseMelodyInstrument)(int8_t track);
   void (*ReleaseDrumSample)(int drum_track);
-  // Asks every voice buffer for `format`, drums first (voice buffers keep their own).
-  void (*SetVoiceBuffersFormat)(const PcmFormat& format);
   // Melody voices: kNoteStart starts `key`, kNoteRelease releases (key 0), kNoteStop
   // stops (sound/melody_voice.h); tune 1000 = no detune.
   void (*PlayMelodyNote)(uint8_t key, int mode, int8_t track, int tune);

@@ -2,6 +2,7 @@
 #include "engine/song.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <new>
 #include <vector>
@@ -21,6 +22,18 @@ NotePoolAllocator pool_allocator = &AllocateWithNew;
 // The largest image the counts of the format can ask for; a file is never read past it.
 constexpr size_t kLargestImage = kSongHeadBytes + kBytesPerEvent * kTrackCount * 65535;
 
+// Hands the reason to a caller that asked for it; 0, the loaders' refusal.
+int Refuse(SongLoadFailure* why, SongLoadFailure::Kind kind, SongFormatError format = {},
+           FileReadError file_error = FileReadError::none, int file_errno = 0) {
+  if (why) {
+    why->kind = kind;
+    why->file_error = file_error;
+    why->file_errno = file_errno;
+    why->format = format;
+  }
+  return 0;
+}
+
 }  // namespace
 
 void SetNotePoolAllocator(NotePoolAllocator allocator) {
@@ -29,7 +42,6 @@ void SetNotePoolAllocator(NotePoolAllocator allocator) {
 
 void Song::ResetToDefaults() {
   const uint16_t pooled = note_capacity;
-  reserved_flag = 0;
   note_capacity = kNoteCapacity;
   meter_b = 4;
   meter_a = 4;
@@ -43,8 +55,6 @@ void Song::ResetToDefaults() {
   }
   // Without memory for new pools the old ones stay, and loads stay within their size.
   if (!AllocatePools(note_capacity) && HasPools()) note_capacity = pooled;
-  preset_pan = 6;
-  preset_volume = 200;
 }
 
 int Song::AllocatePools(uint16_t capacity) {
@@ -54,7 +64,7 @@ int Song::AllocatePools(uint16_t capacity) {
   for (auto& pool : pools) {
     pool.reset(pool_allocator(capacity));
     if (!pool) return 0;
-    for (uint16_t i = 0; i < capacity; ++i) pool[i] = {nullptr, nullptr, 0, 0, kNone, kNone, kNone};
+    for (uint16_t i = 0; i < capacity; ++i) pool[i] = {nullptr, 0, 0, kNone, kNone, kNone};
   }
   for (int t = 0; t < kTrackCount; ++t) {
     tracks[t].instrument = 0;
@@ -65,7 +75,6 @@ int Song::AllocatePools(uint16_t capacity) {
   for (int8_t track = 0; track < kMelodyTrackCount; ++track)
     engine_hooks.MakeMelodyInstrument(track, int8_t(tracks[track].instrument), tracks[track].pizzicato);
   for (int drum = 0; drum < kDrumTrackCount; ++drum) engine_hooks.LoadDrumSample("Bass01", drum);
-  reserved_flag = 0;
   return 1;
 }
 
@@ -75,43 +84,12 @@ bool Song::HasPools() const {
   return true;
 }
 
-int Song::ApplySettings(const Song& source, uint32_t mask) {
-  if (mask & SETTING_STEP) step_ms = source.step_ms;
-  if (mask & SETTING_METER) {
-    meter_a = source.meter_a;
-    meter_b = source.meter_b;
-  }
-  if (mask & SETTING_LOOP) {
-    loop_begin = source.loop_begin;
-    loop_end = source.loop_end;
-  }
-  for (int t = 0; t < kTrackCount; ++t) {
-    if ((mask & SETTING_FINE_TUNE) && t < kMelodyTrackCount) tracks[t].fine_tune = source.tracks[t].fine_tune;
-    if (mask & SETTING_INSTRUMENT) tracks[t].instrument = source.tracks[t].instrument;
-    if (mask & SETTING_PIZZICATO) tracks[t].pizzicato = source.tracks[t].pizzicato;
-  }
-  return 1;
-}
-
-void Song::CopySettingsTo(Song& target) const {
-  target.meter_b = meter_b;
-  target.meter_a = meter_a;
-  target.note_capacity = note_capacity;
-  target.step_ms = step_ms;
-  target.loop_begin = loop_begin;
-  target.loop_end = loop_end;
-  for (int t = 0; t < kTrackCount; ++t) {
-    target.tracks[t].fine_tune = tracks[t].fine_tune;
-    target.tracks[t].instrument = tracks[t].instrument;
-    target.tracks[t].pizzicato = tracks[t].pizzicato;
-  }
-}
-
-int Song::LoadFromImage(std::span<const uint8_t> bytes) {
+int Song::LoadFromImage(std::span<const uint8_t> bytes, SongLoadFailure* why) {
   // A song without pools (allocation failed, or freed) takes no events.
-  if (!HasPools()) return 0;
+  if (!HasPools()) return Refuse(why, SongLoadFailure::Kind::no_pools);
   SongImage image;
-  if (ReadSongImage(bytes, note_capacity, image)) return 0;
+  if (const SongFormatError e = ReadSongImage(bytes, note_capacity, image))
+    return Refuse(why, SongLoadFailure::Kind::not_a_song, e);
   ApplyImage(image);
   PrepareSongVoices();
   Seek(0);
@@ -139,7 +117,6 @@ void Song::ApplyImage(const SongImage& image) {
     track.first_note = &pool[0];
     for (size_t i = 0; i < n; ++i) {
       NoteEvent& e = pool[i];
-      e.prev = i > 0 ? &pool[i - 1] : nullptr;
       e.next = i + 1 < n ? &pool[i + 1] : nullptr;
       e.position = ImagePosition(image, t, i);
       e.key = ImageKey(image, t, i);
@@ -157,22 +134,23 @@ void Song::PrepareSongVoices() {
     engine_hooks.LoadDrumSample(DrumNameTable[tracks[kMelodyTrackCount + d].instrument], d);
 }
 
-int Song::LoadFromResource(const char* name) {
+int Song::LoadFromResource(const char* name, SongLoadFailure* why) {
   auto bytes = FindResource(name, "ZVO");
-  if (!bytes) return 0;
-  return LoadFromImage(*bytes);
+  if (!bytes) return Refuse(why, SongLoadFailure::Kind::no_such_resource);
+  return LoadFromImage(*bytes, why);
 }
 
-int Song::LoadFromFile(const char* path) {
+int Song::LoadFromFile(const char* path, SongLoadFailure* why) {
   // Read no further than the largest image the format allows; bytes after the
   // last note block are never looked at. A directory or a FIFO is no song file
   // (and a FIFO must not hold the window thread waiting for a writer).
   std::vector<uint8_t> bytes;
-  if (ReadUserFile(path, kLargestImage, true, bytes) != FileReadError::none) {
+  if (const FileReadError e = ReadUserFile(path, kLargestImage, true, bytes); e != FileReadError::none) {
+    const int saved = errno;   // before the box, which may use the system
     ShowMessageBox("ファイルにアクセスできません", "Error (Load)");
-    return 0;
+    return Refuse(why, SongLoadFailure::Kind::cannot_read, {}, e, saved);
   }
-  if (!LoadFromImage(bytes)) {
+  if (!LoadFromImage(bytes, why)) {
     // Wrong magic, or a song cut short or beyond this record's pools.
     ShowMessageBox("このファイルは使えません", "Error (Load)");
     return 0;

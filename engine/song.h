@@ -12,9 +12,9 @@
 #include <span>
 
 #include "engine/song_format.h"
+#include "platform/system/file_read.h"
 
 struct NoteEvent {
-  NoteEvent* prev;
   NoteEvent* next;
   int32_t position;      // step of the event
   uint8_t duration;      // steps until release (melody)
@@ -31,13 +31,21 @@ struct SongTrack {
   NoteEvent* first_note = nullptr;   // none for an empty track
 };
 
-// ApplySettings mask bits.
-constexpr uint32_t SETTING_STEP = 0x01;
-constexpr uint32_t SETTING_METER = 0x02;
-constexpr uint32_t SETTING_LOOP = 0x08;
-constexpr uint32_t SETTING_FINE_TUNE = 0x10;
-constexpr uint32_t SETTING_INSTRUMENT = 0x20;
-constexpr uint32_t SETTING_PIZZICATO = 0x40;
+// Why a load was refused, for callers that say so (the program's loader
+// shows its message box whatever the reason).
+struct SongLoadFailure {
+  enum class Kind {
+    none,
+    no_pools,           // the song has no pools (allocation failed, freed, or the engine is not started)
+    no_such_resource,   // no "ZVO" resource of that name
+    cannot_read,        // the file could not be read: file_error, and the system's file_errno where there is one
+    not_a_song,         // the bytes are no usable song: format says what is wrong and at which byte
+  };
+  Kind kind = Kind::none;
+  FileReadError file_error = FileReadError::none;
+  int file_errno = 0;
+  SongFormatError format;
+};
 
 class Song {
  public:
@@ -49,17 +57,15 @@ class Song {
   void ResetToDefaults();
   // Allocates `capacity` events per track and readies the voices; 0 when an
   // allocation fails (the song then refuses loads until pools exist).
-  int AllocatePools(uint16_t capacity);
-  // Copies the settings that `mask` selects from `source`; always 1.
-  int ApplySettings(const Song& source, uint32_t mask);
-  // Copies meter, capacity, step, loop and per-track settings; not pools or lists.
-  void CopySettingsTo(Song& target) const;
+  [[nodiscard]] int AllocatePools(uint16_t capacity);
+  // Each loader returns 1 loaded, or 0 with the previous song kept and, when
+  // `why` is given, the reason in it.
   // Loads the "ZVO" resource `name`; 0 (silently) when missing or not a usable song.
-  int LoadFromResource(const char* name);
+  [[nodiscard]] int LoadFromResource(const char* name, SongLoadFailure* why = nullptr);
   // Loads a song file; 0 with a message box when it cannot be read or used.
-  int LoadFromFile(const char* path);
+  [[nodiscard]] int LoadFromFile(const char* path, SongLoadFailure* why = nullptr);
   // Loads a checked-or-not image; 0 when it is not a usable song. Shared by both loaders.
-  int LoadFromImage(std::span<const uint8_t> bytes);
+  [[nodiscard]] int LoadFromImage(std::span<const uint8_t> bytes, SongLoadFailure* why = nullptr);
   // Releases every pool; the song refuses loads afterwards.
   void FreePools();
   // True while all sixteen pools exist.
@@ -77,10 +83,7 @@ class Song {
   int32_t loop_begin = 0;
   int32_t loop_end = 0;
   SongTrack tracks[kTrackCount];
-  uint8_t reserved_flag = 0;
   uint8_t silenced[kTrackCount] = {};   // a set flag suppresses note starts on the track
-  uint8_t preset_pan = 0;
-  uint8_t preset_volume = 0;
 
  private:
   void ApplyImage(const SongImage& image);

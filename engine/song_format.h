@@ -87,8 +87,8 @@ int DrumNameIndex(std::string_view name);
 // Reads and checks `bytes` for a Song whose pools hold `note_capacity` events.
 // Bytes after the last note block are ignored. `check_drum_names` false lets
 // a drum track name an instrument past the table (tools that only show it).
-SongFormatError ReadSongImage(std::span<const uint8_t> bytes, uint16_t note_capacity,
-                              SongImage& image, bool check_drum_names = true);
+[[nodiscard]] SongFormatError ReadSongImage(std::span<const uint8_t> bytes, uint16_t note_capacity,
+                                            SongImage& image, bool check_drum_names = true);
 
 // Column readers for a checked image; `i` counts events within the track.
 int32_t ImagePosition(const SongImage& image, int track, size_t i);
@@ -134,4 +134,4 @@ std::vector<uint8_t> EncodeSong(const SongData& song);
 // Reads any image whose magic, head and note blocks are complete and whose
 // tracks hold at most kNoteCapacity events (any drum instrument). On failure
 // returns false and sets `error` to a one-line reason with the byte offset.
-bool DecodeSong(std::span<const uint8_t> bytes, SongData& song, std::string& error);
+[[nodiscard]] bool DecodeSong(std::span<const uint8_t> bytes, SongData& song, std::string& error);

@@ -27,7 +27,10 @@ bool IsSongCommand(uint16_t id) {
 }  // namespace
 
 void StartSongById(PlatformWindow* window, int32_t command_id) {
-  SelectSong(command_id);
+  if (!SelectSong(command_id)) {
+    StopPlayback(window);   // nothing plays: the menu and the title say stopped
+    return;
+  }
   PlatformMenu* bar = GetWindowMenu(window);
   // Only the first start after a stop finds the play item: later songs leave it as "■停止".
   if (ModifyMenuItem(bar, IDM_PLAY, uint16_t(CurrentEdition().stop_command_id), kMenuStopSquare))
@@ -38,7 +41,8 @@ void StartSongById(PlatformWindow* window, int32_t command_id) {
 void StopPlayback(PlatformWindow* window) {
   EngineStop();
   PlatformMenu* bar = GetWindowMenu(window);
-  ModifyMenuItem(bar, uint16_t(CurrentEdition().stop_command_id), IDM_PLAY, kMenuPlayBox);
+  // Already stopped, the menu holds no stop item: then there is nothing to turn back.
+  (void)ModifyMenuItem(bar, uint16_t(CurrentEdition().stop_command_id), IDM_PLAY, kMenuPlayBox);
   DrawMenuBar(bar);
   SetTitleStatus(window, kStatusStopped);
 }
@@ -51,6 +55,9 @@ void SetTitleStatus(PlatformWindow* window, const char* word) {
   int at = length;
   while (at > 0 && title[at - 1] != '[') --at;
   if (at == 0) return;   // no status part: leave the title alone
+  // The word, "]" and the NUL go after the "["; a title that fills the buffer
+  // up to its "[" has no room even for "]": leave it alone too.
+  if (size_t(at) + 2 > sizeof title) return;
   const size_t room = sizeof title - size_t(at) - 2;
   const size_t n = std::min(std::strlen(word), room);
   std::memcpy(title + at, word, n);
@@ -66,10 +73,10 @@ void ToggleRepeatOne(PlatformWindow* window) {
   // The check mark is what is read; the flag follows it.
   const bool on = (state & kMenuItemChecked) == 0;
   EngineSetRepeatOne(on ? 1 : 0);
-  CheckMenuItem(bar, IDM_REPEAT_ONE, on);
+  (void)CheckMenuItem(bar, IDM_REPEAT_ONE, on);   // the item was found just above
 }
 
-int LaunchVolumeControl(PlatformWindow*) {
+int LaunchVolumeControl() {
   if (StartVolumeControl()) return 1;
   // The caption is the edition's first title, "[停止中]" even while a song plays.
   ShowMessageBox(kVolumeFailed, CurrentEdition().window_title);
@@ -91,7 +98,7 @@ void RunCommand(PlatformWindow* window, uint16_t id) {
   } else if (id == edition.stop_command_id) {
     StopPlayback(window);
   } else if (id == IDM_VOLUME && edition.has_volume_command) {
-    LaunchVolumeControl(window);
+    (void)LaunchVolumeControl();   // a failure has shown its box
   } else if (IsSongCommand(id)) {
     StartSongById(window, id);
   }

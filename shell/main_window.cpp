@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include <atomic>
+#include <string>
 
 #include "display/display_target.h"
 #include "display/scan_strip.h"
@@ -11,6 +12,7 @@
 #include "platform/system/instance.h"
 #include "platform/window/menu.h"
 #include "platform/system/resources.h"
+#include "platform/system/text.h"
 #include "platform/window/system_metrics.h"
 #include "shell/commands.h"
 #include "shell/song_menus.h"
@@ -38,6 +40,13 @@ PlatformWindow* CreateMainWindow(const EditionProfile& edition) {
 }  // namespace
 
 PlatformWindow* MainWindow() { return main_window.load(); }
+
+std::string EditionTitle() {
+  std::string title = ShownShiftJis(CurrentEdition().window_title);
+  if (const size_t bracket = title.rfind('['); bracket != std::string::npos) title.erase(bracket);
+  while (!title.empty() && title.back() == ' ') title.pop_back();
+  return title;
+}
 
 WindowPlacement MainWindowPlacement(FrameMetrics frame) {
   using enum SystemMetric;
@@ -82,15 +91,19 @@ intptr_t MainWindowProc(PlatformWindow* window, uint32_t message, uintptr_t wpar
 PlatformWindow* StartPlinkat(const char* instance_name) {
   const EditionProfile& edition = CurrentEdition();
   if (!AcquireSingleInstance(instance_name)) return nullptr;
+  DescribeSingleInstance(instance_name, (EditionTitle() + ", edition " + edition.edition_name).c_str());
   PlatformWindow* window = CreateMainWindow(edition);
   ShowWindow(window);
   PrepareScreen(window);  // its update shows the picture before the sound starts
   // The engine's calls up into the shell and the display.
   JoinEngineToSoundDevice();
   JoinEngineToProgram({.StepScanStrip = &StepScanStrip, .PlayNextSong = &PlayNextSong});
-  OpenSoundDevice(window);
+  // Without sound (no device, or an engine that did not start) the program
+  // runs on silently: the menus, the title card and the strip's clock stay.
+  (void)OpenSoundDevice();
   if (edition.has_keep_alive_sample) {
-    LoadSlotSample("DUMMY", 0);
+    // A missing keep-alive sample leaves the slot empty, and playing it does nothing.
+    (void)LoadSlotSample("DUMMY", 0);
     PlaySlot(0, kSlotLoop);
   }
   CreateTitleFont(16);

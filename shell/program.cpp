@@ -7,6 +7,7 @@
 #include "editions/edition_profile.h"
 #include "platform/window/desktop.h"
 #include "platform/audio/audio_device.h"
+#include "platform/system/instance.h"
 #include "platform/system/process_memory.h"
 #include "platform/system/text.h"
 #include "shell/main_window.h"
@@ -16,7 +17,7 @@ namespace {
 
 // The version box text as a terminal shows it: CR LF becomes a newline.
 std::string ForTerminal(const char* sjis) {
-  std::string text = ShiftJisToUtf8(sjis), out;
+  std::string text = ShownShiftJis(sjis), out;
   for (char c : text)
     if (c != '\r') out += c;
   return out;
@@ -40,7 +41,9 @@ std::string ProgramName(int argc, char** argv, const char* edition_name) {
 }  // namespace
 
 int PlinkatMain(const char* edition_name, ResourceTable resources, int argc, char** argv) {
-  KeepFreedMemory();  // each song change frees and rebuilds its sound buffers
+  // Each song change frees and rebuilds its sound buffers; a C library without
+  // the setting only makes that slower.
+  (void)KeepFreedMemory();
   const EditionProfile* profile = FindEditionProfile(edition_name);
   if (!profile) return 1;
   SelectEdition(*profile);
@@ -63,13 +66,15 @@ int PlinkatMain(const char* edition_name, ResourceTable resources, int argc, cha
   if (!OpenDesktop(&argc, argv)) return 1;
   InstallSystemAudio();
   PlatformWindow* window = StartPlinkat();
-  if (!window) {  // another copy runs: end at once, showing nothing
+  if (!window) {  // another copy runs: end at once, showing nothing, and say which
+    const std::string holder = SingleInstanceHolder(kPlinkatInstance);
+    std::fprintf(stderr, "plinkat: %s already runs\n", holder.empty() ? "another copy" : holder.c_str());
     CloseDesktop();
     return 0;
   }
-  RunDesktop(window);
+  const int code = RunDesktop(window);
   // Clock and sound stop first, so quitting with a song playing ends cleanly.
   StopPlinkat(window);
   CloseDesktop();
-  return 0;
+  return code;
 }

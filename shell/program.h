@@ -7,4 +7,4 @@
 // another copy runs; `--version` prints the edition and its contents instead,
 // `--help` the usage (shell/program_options.h). 1 when the edition is unknown
 // or no display can be opened; 2 for a mistake on the command line.
-int PlinkatMain(const char* edition_name, ResourceTable resources, int argc, char** argv);
+[[nodiscard]] int PlinkatMain(const char* edition_name, ResourceTable resources, int argc, char** argv);

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "editions/edition_profile.h"
-#include "platform/system/text.h"
+#include "shell/main_window.h"
 
 namespace {
 
@@ -61,11 +61,8 @@ ProgramOptions ReadProgramOptions(int argc, const char* const* argv) {
 
 std::string ProgramUsage(const char* program) {
   const EditionProfile& edition = CurrentEdition();
-  std::string title = ShiftJisToUtf8(edition.window_title);
-  if (const size_t bracket = title.rfind('['); bracket != std::string::npos) title.erase(bracket);
-  while (!title.empty() && title.back() == ' ') title.pop_back();
   return std::string("usage: ") + program + " [--help] [--version] [toolkit options]\n" +
-         title + ", edition " + edition.edition_name +
+         EditionTitle() + ", edition " + edition.edition_name +
          ": a music box. Choose a song from the menus; it plays,\n"
          "fades out and the next one follows.\n"
          "  -h, --help   print this and end\n"

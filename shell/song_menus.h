@@ -20,8 +20,10 @@ extern std::atomic<int32_t> current_song_index;
 // removes the placeholders; 1. Window thread (window creation).
 int BuildSongMenus(PlatformMenu* menu_bar);
 // Stops what plays; for the row with `command_id`: marks it, draws its title
-// card, loads, rewinds and plays it. An id of no row only stops. Window thread.
-void SelectSong(int32_t command_id);
-// The next row after current_song_index (after the last, row 0), as SelectSong.
+// card, loads, rewinds and plays it; 1 playing. An id of no row only stops,
+// and a song whose clock cannot start stays stopped: 0. Window thread.
+[[nodiscard]] int SelectSong(int32_t command_id);
+// The next row after current_song_index (after the last, row 0), as SelectSong;
+// when it cannot play, the program shows itself stopped (StopPlayback).
 // Timer thread, inside a tick (engine_hooks.PlayNextSong).
 void PlayNextSong();

@@ -29,7 +29,7 @@ int LoadDrumFromBytes(std::span<const uint8_t> bytes, int drum_track) {
   if (!b) return 0;
   ReleaseDrumSample(drum_track);
   drums[drum_track] = b;
-  SetSoundBufferStem(b, kMelodyVoiceCount + drum_track);   // the song's track number
+  (void)SetSoundBufferStem(b, kMelodyVoiceCount + drum_track);   // the song's track number: always a stem
   return 1;
 }
 
@@ -55,27 +55,30 @@ void ReleaseDrumSample(int drum_track) {
   drums[drum_track] = nullptr;
 }
 
+// A value out of the buffer's range (a key past 249: a rate past 200,000 Hz)
+// is refused and the drum keeps the one it had, as the voices leave what they
+// cannot play; on a buffer that exists nothing else is refused.
 void SetDrumFrequency(uint8_t key, int8_t drum_track) {
-  if (SoundBuffer* b = Playable(drum_track)) SetSoundBufferFrequency(b, key * 800u + 100u);
+  if (SoundBuffer* b = Playable(drum_track)) (void)SetSoundBufferFrequency(b, key * 800u + 100u);
 }
 
 void SetDrumPan(uint8_t pan, int8_t drum_track) {
   if (pan >= kPanSteps) return;
-  if (SoundBuffer* b = Playable(drum_track)) SetSoundBufferPan(b, (PanTable[pan] - 256) * 10);
+  if (SoundBuffer* b = Playable(drum_track)) (void)SetSoundBufferPan(b, (PanTable[pan] - 256) * 10);
 }
 
 void SetDrumVolume(int volume, int8_t drum_track) {
-  if (SoundBuffer* b = Playable(drum_track)) SetSoundBufferVolume(b, volume * 8 - 2040);
+  if (SoundBuffer* b = Playable(drum_track)) (void)SetSoundBufferVolume(b, volume * 8 - 2040);
 }
 
 void PlayDrum(uint8_t key, int mode, int8_t drum_track) {
   SoundBuffer* b = Playable(drum_track);
   if (!b || (mode != kDrumTrigger && mode != kDrumStop)) return;
-  StopSoundBuffer(b);
-  SetSoundBufferPosition(b, 0);
+  (void)StopSoundBuffer(b);
+  (void)SetSoundBufferPosition(b, 0);
   if (mode == kDrumTrigger) {
     SetDrumFrequency(key, drum_track);
-    PlaySoundBuffer(b, 0);
+    (void)PlaySoundBuffer(b, 0);
   }
 }
 

@@ -17,9 +17,9 @@ constexpr int kDrumStop = 0;
 
 // Gives the drum track 0..7 the "WAVE" resource `name`; 0 (track unchanged)
 // without a device, without such a resource or when the sample is cut short.
-int LoadDrumSample(const char* name, int drum_track);
+[[nodiscard]] int LoadDrumSample(const char* name, int drum_track);
 // The same from a sample file.
-int LoadDrumSampleFile(const char* path, int drum_track);
+[[nodiscard]] int LoadDrumSampleFile(const char* path, int drum_track);
 // Releases the track's buffer.
 void ReleaseDrumSample(int drum_track);
 // Rate key × 800 + 100 samples per second.

@@ -63,8 +63,8 @@ bool FillBuffer(SoundBuffer* buffer, const std::vector<uint8_t>& image) {
   if (!LockSoundBuffer(buffer, &r1, &n1, &r2, &n2)) return false;
   std::memcpy(r1, image.data(), std::min<size_t>(n1, image.size()));
   if (n2 && image.size() > n1) std::memcpy(r2, image.data() + n1, std::min<size_t>(n2, image.size() - n1));
-  UnlockSoundBuffer(buffer, r1, n1, r2, n2);
-  SetSoundBufferPosition(buffer, 0);
+  if (!UnlockSoundBuffer(buffer, r1, n1, r2, n2)) return false;   // no memory for the data: still silent
+  (void)SetSoundBufferPosition(buffer, 0);   // 0 is inside every buffer: it cannot be refused
   return true;
 }
 
@@ -96,11 +96,16 @@ int MakeMelodyInstrument(int8_t track, int8_t waveform, uint8_t pizzicato) {
   for (int octave = 0; octave < kOctaveCount; ++octave) {
     const std::vector<uint8_t> image = BufferImage(waveform, OctaveTable[octave], pizzicato != 0);
     for (int copy = 0; copy < 2; ++copy) {
+      // Out of memory: the buffers made so far stay, the others stay empty
+      // (silent), and the caller hears of it.
       SoundBuffer* b = CreateSoundBuffer(device, {flags, uint32_t(image.size()), &MelodyBufferFormat});
-      if (!b) return 1;   // the buffers made so far stay; the others stay silent
-      SetSoundBufferStem(b, track);   // tools mix, mute and meter the tracks apart
+      if (!b) return 0;
+      (void)SetSoundBufferStem(b, track);   // tools mix, mute and meter the tracks apart; 0..7 is always a stem
+      if (!FillBuffer(b, image)) {
+        ReleaseSoundBuffer(b);
+        return 0;
+      }
       banks[track][octave][copy] = b;
-      if (!FillBuffer(b, image)) return 1;
     }
   }
   return 1;
@@ -120,17 +125,20 @@ void SetMelodyFrequency(int pitch_class, int8_t track, int tune) {
   for (int o = 0; o < kOctaveCount; ++o) {
     const OctaveRow& row = OctaveTable[o];
     const int rate = row.cycle_length * PitchTable[pitch_class] * row.octave_factor / 8 + tune - 1000;
+    // A rate a fine tune puts out of range is refused: the buffer keeps the one it had.
     for (SoundBuffer* b : banks[track][o])
-      if (b) SetSoundBufferFrequency(b, uint32_t(rate));
+      if (b) (void)SetSoundBufferFrequency(b, uint32_t(rate));
   }
 }
 
 namespace {
 
+// The play, stop and rewind operations below act on a buffer that exists, and
+// refuse only a missing one: their results say nothing here.
 void StopCurrent(int track) {
   if (SoundBuffer* b = CurrentBuffer(track)) {
-    StopSoundBuffer(b);
-    SetSoundBufferPosition(b, 0);
+    (void)StopSoundBuffer(b);
+    (void)SetSoundBufferPosition(b, 0);
   }
 }
 
@@ -142,11 +150,11 @@ void StartNote(uint8_t key, int8_t track, int tune, bool pizzicato) {
   } else {
     // The sounding note finishes its pass (a pizzicato note plays out on its own).
     if (!pizzicato)
-      if (SoundBuffer* b = CurrentBuffer(track)) PlaySoundBuffer(b, 0);
+      if (SoundBuffer* b = CurrentBuffer(track)) (void)PlaySoundBuffer(b, 0);
     s.alternate ^= 1;
     if (s.last_key != key) SetMelodyFrequency(key % kPitchClassCount, track, tune);
   }
-  if (SoundBuffer* b = KeyBuffer(track, key, s.alternate)) PlaySoundBuffer(b, pizzicato ? 0 : 1);
+  if (SoundBuffer* b = KeyBuffer(track, key, s.alternate)) (void)PlaySoundBuffer(b, pizzicato ? 0 : 1);
   s.last_key = key;
 }
 
@@ -160,7 +168,7 @@ void PlayNote(uint8_t key, int mode, int8_t track, int tune, bool pizzicato) {
     case kNoteRelease:
       if (!KeyBuffer(track, key, s.alternate) || s.last_key == 255) return;
       if (!pizzicato)
-        if (SoundBuffer* b = CurrentBuffer(track)) PlaySoundBuffer(b, 0);
+        if (SoundBuffer* b = CurrentBuffer(track)) (void)PlaySoundBuffer(b, 0);
       s.last_key = 255;
       break;
     case kNoteStop:
@@ -180,12 +188,14 @@ void PlayPizzicatoNote(uint8_t key, int mode, int8_t track, int tune) { PlayNote
 
 void SetMelodyPan(uint8_t pan, int8_t track) {
   if (!HaveDevice() || !ValidTrack(track) || pan >= kPanSteps) return;
-  if (SoundBuffer* b = CurrentBuffer(track)) SetSoundBufferPan(b, (PanTable[pan] - 256) * 10);
+  // The pan table's values are all in range: nothing to refuse.
+  if (SoundBuffer* b = CurrentBuffer(track)) (void)SetSoundBufferPan(b, (PanTable[pan] - 256) * 10);
 }
 
 void SetMelodyVolume(int volume, int8_t track) {
   if (!HaveDevice() || !ValidTrack(track)) return;
-  if (SoundBuffer* b = CurrentBuffer(track)) SetSoundBufferVolume(b, volume * 8 - 2040);
+  // A volume past 255 is refused and the note keeps its level, as the voices leave what they cannot play.
+  if (SoundBuffer* b = CurrentBuffer(track)) (void)SetSoundBufferVolume(b, volume * 8 - 2040);
 }
 
 SoundBuffer* MelodyBuffer(int track, int octave, int copy) {

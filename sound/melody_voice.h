@@ -47,12 +47,13 @@ constexpr int kNoteRelease = 2;
 constexpr int kNoteStop = 0;
 
 // Copies 25,600 bytes of "WAVEDATA" into the table; 0 without a device or resource.
-int LoadWaveformTable();
+[[nodiscard]] int LoadWaveformTable();
 // Reads up to 25,600 bytes of a file into the table; 0 without a device or file.
-int LoadWaveformTableFile(const char* path);
-// Builds the track's sixteen buffers from waveform 0..99; 0 (track unchanged)
-// without a device or for another number.
-int MakeMelodyInstrument(int8_t track, int8_t waveform, uint8_t pizzicato);
+[[nodiscard]] int LoadWaveformTableFile(const char* path);
+// Builds the track's sixteen buffers from waveform 0..99; 1 built. 0 (track
+// unchanged) without a device or for another number; 0 also when memory runs
+// out (the track's old buffers are gone by then, and those not made stay silent).
+[[nodiscard]] int MakeMelodyInstrument(int8_t track, int8_t waveform, uint8_t pizzicato);
 // Releases the track's buffers.
 void ReleaseMelodyInstrument(int8_t track);
 // Rate of all sixteen buffers: cycle × pitch × factor / 8 + tune − 1000 samples per second.

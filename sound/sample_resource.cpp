@@ -36,7 +36,12 @@ SoundBuffer* MakeSampleBuffer(SoundDevice* device, uint32_t flags, const SampleV
   const size_t first = std::min<size_t>(n1, sample.data.size());
   std::memcpy(r1, sample.data.data(), first);
   if (n2) std::memcpy(r2, sample.data.data() + first, std::min<size_t>(n2, sample.data.size() - first));
-  UnlockSoundBuffer(b, r1, n1, r2, n2);
-  SetSoundBufferPosition(b, 0);
+  // The data is handed over at the unlock, which takes memory of its own: a
+  // buffer left silent is no sample.
+  if (!UnlockSoundBuffer(b, r1, n1, r2, n2)) {
+    ReleaseSoundBuffer(b);
+    return nullptr;
+  }
+  (void)SetSoundBufferPosition(b, 0);   // 0 is inside every buffer: it cannot be refused
   return b;
 }

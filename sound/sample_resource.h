@@ -22,10 +22,10 @@ struct SampleView {
 
 // True, with the format and the data, when the header is whole and the data
 // length stays within the bytes; a sample that claims more is refused.
-bool ReadSampleResource(std::span<const uint8_t> bytes, SampleView& sample);
+[[nodiscard]] bool ReadSampleResource(std::span<const uint8_t> bytes, SampleView& sample);
 
 // Reads a whole sample file; false when it does not open or does not begin with "RIFF".
-bool ReadSampleFile(const char* path, std::vector<uint8_t>& bytes);
+[[nodiscard]] bool ReadSampleFile(const char* path, std::vector<uint8_t>& bytes);
 
 // A buffer of the device holding the sample, stopped at 0; null on failure.
-SoundBuffer* MakeSampleBuffer(SoundDevice* device, uint32_t flags, const SampleView& sample);
+[[nodiscard]] SoundBuffer* MakeSampleBuffer(SoundDevice* device, uint32_t flags, const SampleView& sample);

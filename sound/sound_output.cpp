@@ -36,7 +36,7 @@ int FillSlot(std::span<const uint8_t> bytes, int slot) {
 
 }  // namespace
 
-int OpenSoundDevice(PlatformWindow* window) {
+int OpenSoundDevice() {
   const EditionProfile& edition = CurrentEdition();
   // The device opens once, in the edition's format (setting it again on the
   // primary buffer below then changes nothing).
@@ -46,13 +46,11 @@ int OpenSoundDevice(PlatformWindow* window) {
     StartEngine(nullptr);
     return 0;
   }
-  SetCooperativeLevel(device, window, int(edition.cooperative_level));
   primary = CreateSoundBuffer(device, {edition.primary_buffer_caps, 0, nullptr});
   if (edition.has_keep_alive_sample)
     for (SoundBuffer*& s : slots) s = nullptr;
   if (edition.output_format_44k && !SetSoundBufferFormat(primary, OutputFormat)) return 0;
-  StartEngine(device);
-  return 1;
+  return StartEngine(device);
 }
 
 void CloseSoundDevice() {
@@ -85,20 +83,22 @@ int LoadSlotSampleFile(const char* path, int slot) {
   return FillSlot(bytes, slot);
 }
 
+// On a slot's buffer, which exists, these refuse nothing but values out of
+// range, which leave the buffer as it was: their results say nothing more.
 void PlaySlot(int slot, int mode) {
   SoundBuffer* b = Slot(slot);
   if (!b) return;
   switch (mode) {
     case kSlotLoop:
-      PlaySoundBuffer(b, 1);
+      (void)PlaySoundBuffer(b, 1);
       break;
     case kSlotStop:
-      StopSoundBuffer(b);
+      (void)StopSoundBuffer(b);
       break;
     case kSlotRestartOnce:
-      StopSoundBuffer(b);
-      SetSoundBufferPosition(b, 0);
-      PlaySoundBuffer(b, 0);
+      (void)StopSoundBuffer(b);
+      (void)SetSoundBufferPosition(b, 0);
+      (void)PlaySoundBuffer(b, 0);
       break;
     default:
       break;
@@ -106,15 +106,15 @@ void PlaySlot(int slot, int mode) {
 }
 
 void SetSlotFrequency(int slot, int value) {
-  if (SoundBuffer* b = Slot(slot)) SetSoundBufferFrequency(b, uint32_t(value * 10 + 100));
+  if (SoundBuffer* b = Slot(slot)) (void)SetSoundBufferFrequency(b, uint32_t(value * 10 + 100));
 }
 
 void SetSlotVolume(int slot, int value) {
-  if (SoundBuffer* b = Slot(slot)) SetSoundBufferVolume(b, value * 8 - 2400);
+  if (SoundBuffer* b = Slot(slot)) (void)SetSoundBufferVolume(b, value * 8 - 2400);
 }
 
 void SetSlotPan(int slot, int value) {
-  if (SoundBuffer* b = Slot(slot)) SetSoundBufferPan(b, (value - 256) * 10);
+  if (SoundBuffer* b = Slot(slot)) (void)SetSoundBufferPan(b, (value - 256) * 10);
 }
 
 SoundDevice* CurrentSoundDevice() { return device; }

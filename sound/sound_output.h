@@ -29,15 +29,17 @@ constexpr int kSlotStop = 0;
 constexpr int kSlotRestartOnce = 1;
 
 // Opens the device, sets it up by the edition's profile and starts the engine;
-// 1 when the engine started. Without a device (or when the 44 kHz output is
-// refused) 0, and the program runs silent.
-int OpenSoundDevice(PlatformWindow* window);
+// 1 when the engine started. Without a device, when the 44 kHz output is
+// refused, or when the engine does not start (no waveform table, no memory
+// for its pools) 0, and the program runs silent; the device, if any, stays
+// open until CloseSoundDevice.
+[[nodiscard]] int OpenSoundDevice();
 // Stops and ends the engine, then releases the slots, the primary buffer and the device.
 void CloseSoundDevice();
 // Fills the slot 0..7 from the "WAVE" resource `name`; 1 also without a device.
-int LoadSlotSample(const char* name, int slot);
+[[nodiscard]] int LoadSlotSample(const char* name, int slot);
 // The same from a sample file.
-int LoadSlotSampleFile(const char* path, int slot);
+[[nodiscard]] int LoadSlotSampleFile(const char* path, int slot);
 // Mode -1 loops from where it stands, 0 stops where it is, 1 rewinds and plays once.
 void PlaySlot(int slot, int mode);
 // Rate value × 10 + 100 samples per second.

@@ -3,15 +3,6 @@
 #include "sound/drum_voice.h"
 #include "sound/melody_voice.h"
 
-void SetVoiceBuffersFormat(const PcmFormat& format) {
-  for (int d = 0; d < kDrumVoiceCount; ++d)
-    if (SoundBuffer* b = DrumBuffer(d)) SetSoundBufferFormat(b, format);
-  for (int t = 0; t < kMelodyVoiceCount; ++t)
-    for (int o = 0; o < kOctaveCount; ++o)
-      for (int c = 0; c < 2; ++c)
-        if (SoundBuffer* b = MelodyBuffer(t, o, c)) SetSoundBufferFormat(b, format);
-}
-
 void ForgetVoices() {
   ResetMelodyVoices();
   ResetDrumVoices();

@@ -255,11 +255,6 @@ void UseAudioOutput(AudioOutputKind kind, const char* path) {
   wav_path = path != nullptr ? path : "";
 }
 
-AudioOutputKind CurrentAudioOutput() {
-  std::lock_guard<std::mutex> lock(settings_lock);
-  return output_kind;
-}
-
 void InstallAudioDeviceBackend(const AudioDeviceBackend* b) {
   std::lock_guard<std::mutex> lock(settings_lock);
   backend = b;
@@ -321,7 +316,7 @@ void ReleaseSoundDevice(SoundDevice* d) {
     PublishOutputClockLocked();
   }
   if (gone->kind == AudioOutputKind::wav_file) {
-    CloseWav(gone->wav);
+    (void)CloseWav(gone->wav);   // a failure is in wav.error, kept for WavOutputError
     last_wav_error = gone->wav.error;
   }
   mixer::FreeDevice(d);

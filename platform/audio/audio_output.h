@@ -25,8 +25,6 @@ enum class AudioOutputKind { device, wav_file, null_output, pulled, none };
 // Selects the output of devices created from now on; `wav_path` only for wav_file.
 // The default is `device`. Any thread, before CreateSoundDevice.
 void UseAudioOutput(AudioOutputKind kind, const char* wav_path = nullptr);
-// The output the next device will use. Any thread.
-AudioOutputKind CurrentAudioOutput();
 
 // Renders `frames` frames (0 to any count) of the current device's mix, in its
 // output format, into `out` (frames × block_align bytes); silence when there
@@ -48,7 +46,7 @@ int WavOutputError();
 int UseAudioOutputFormat(const PcmFormat& format);
 
 // The current device's output format; 1 and *format filled, 0 when no device. Any thread.
-int GetAudioOutputFormat(PcmFormat* format);
+[[nodiscard]] int GetAudioOutputFormat(PcmFormat* format);
 // Frames rendered so far by the current device (its output sample clock). Any thread.
 uint64_t RenderedAudioFrames();
 

@@ -296,9 +296,9 @@ uint64_t ApplyDueOps(SoundDevice* d, uint64_t frame) {
   return UINT64_MAX;
 }
 
-uint64_t FireTicks(SoundDevice* d, uint64_t frame, uint32_t rate) {
+uint64_t FireTicks(SoundDevice* d, uint64_t frame) {
   mixer::RenderingDeviceOnThisThread() = d;
-  const uint64_t next = clock_link::FireVirtualTimers(frame, rate);
+  const uint64_t next = clock_link::FireVirtualTimers(frame);
   mixer::RenderingDeviceOnThisThread() = nullptr;
   return next;
 }
@@ -367,7 +367,7 @@ void MixStretch(SoundDevice* d, const Kernels& kernels, uint32_t offset, uint32_
 }
 
 // One block of at most kBlockFrames frames into the accumulators.
-void MixBlock(SoundDevice* d, const Kernels& kernels, uint32_t frames, uint32_t rate) {
+void MixBlock(SoundDevice* d, const Kernels& kernels, uint32_t frames) {
   if (d->stems) {
     mixer::BeginStemBlock(*d->stems);
   } else {
@@ -379,7 +379,7 @@ void MixBlock(SoundDevice* d, const Kernels& kernels, uint32_t frames, uint32_t 
     const uint64_t frame = start + done;
     d->rendered.store(frame, std::memory_order_relaxed);
     uint64_t next = ApplyDueOps(d, frame);
-    next = std::min(next, FireTicks(d, frame, rate));
+    next = std::min(next, FireTicks(d, frame));
     next = std::min(next, ApplyDueOps(d, frame));
     const uint32_t n = static_cast<uint32_t>(std::clamp<uint64_t>(next - frame, 1, frames - done));
     MixStretch(d, kernels, done, n);
@@ -426,7 +426,7 @@ PcmFormat MixDevice(SoundDevice* d, void* out, uint32_t frames) {
   for (uint32_t done = 0; done < frames;) {
     const uint32_t n = std::min(frames - done, kBlockFrames);
     const size_t offset = static_cast<size_t>(done) * format.block_align;
-    MixBlock(d, kernels, n, format.samples_per_sec);
+    MixBlock(d, kernels, n);
     if (!d->stems || !EndStemBlock(d, format, quantise, n, offset, bytes + offset))
       quantise(d->left, d->right, n, bytes + offset);
     done += n;

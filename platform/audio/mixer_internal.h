@@ -128,7 +128,6 @@ struct SoundBuffer {
 };
 
 struct SoundDevice {
-  int cooperative_level = kCooperativeNormal;
   std::mutex lock;  // short sections only: queue, caller state, retired objects, format
   PcmFormat format{};  // output format; guarded by lock
   uint32_t format_changes = 0;  // guarded by lock

@@ -131,13 +131,6 @@ SoundBuffer* CreatePrimary(SoundDevice* device, const BufferDescription& descrip
 
 }  // namespace
 
-int SetCooperativeLevel(SoundDevice* device, PlatformWindow*, int level) {
-  if (device == nullptr) return 0;
-  std::lock_guard<std::mutex> lock(device->lock);
-  device->cooperative_level = level;
-  return 1;
-}
-
 namespace {
 
 // Asked before a secondary buffer's memory is taken; tests install one that refuses.

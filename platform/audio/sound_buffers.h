@@ -35,7 +35,6 @@
 
 struct SoundDevice;   // null = no device
 struct SoundBuffer;   // null = no buffer
-struct PlatformWindow;
 
 // Groups a device can mix its buffers in before the output (platform/audio/stem_mix.h).
 constexpr int kMaxStems = 16;
@@ -59,10 +58,6 @@ constexpr uint32_t kBufferPanControl = 0x0040;
 constexpr uint32_t kBufferVolumeControl = 0x0080;
 constexpr uint32_t kBufferStickyFocus = 0x4000;
 constexpr uint32_t kBufferGlobalFocus = 0x8000;
-
-// Cooperative levels.
-constexpr int kCooperativeNormal = 1;
-constexpr int kCooperativeExclusive = 3;
 
 // Volume and pan limits in hundredths of a decibel.
 constexpr int32_t kVolumeFull = 0;
@@ -88,12 +83,10 @@ uint32_t RampFrames(uint32_t rate);
 PcmFormat DefaultOutputFormat();
 
 // The device on the output chosen by UseAudioOutput; null when none can be opened.
-SoundDevice* CreateSoundDevice();
-// Keeps the level (kCooperativeNormal or kCooperativeExclusive); 1 accepted.
-int SetCooperativeLevel(SoundDevice* device, PlatformWindow* window, int level);
+[[nodiscard]] SoundDevice* CreateSoundDevice();
 // A stopped buffer at position 0, full volume, centre pan; null on failure
 // (bad format, zero bytes for a secondary buffer, no device).
-SoundBuffer* CreateSoundBuffer(SoundDevice* device, const BufferDescription& description);
+[[nodiscard]] SoundBuffer* CreateSoundBuffer(SoundDevice* device, const BufferDescription& description);
 // The secondary buffers the device holds now; 0 without a device. Any thread.
 uint32_t SoundBufferCount(SoundDevice* device);
 // Asked with a secondary buffer's size before its memory is taken (create and
@@ -102,26 +95,26 @@ uint32_t SoundBufferCount(SoundDevice* device);
 using SampleMemoryGate = bool (*)(uint32_t bytes);
 void SetSampleMemoryGate(SampleMemoryGate gate);
 // The whole buffer as one or two writable regions (region 2 may be empty); 1 on success.
-int LockSoundBuffer(SoundBuffer* buffer, void** region1, uint32_t* bytes1, void** region2,
-                    uint32_t* bytes2);
+[[nodiscard]] int LockSoundBuffer(SoundBuffer* buffer, void** region1, uint32_t* bytes1, void** region2,
+                                  uint32_t* bytes2);
 // Publishes what was written into the regions of the matching Lock; 1 on success.
-int UnlockSoundBuffer(SoundBuffer* buffer, void* region1, uint32_t bytes1, void* region2,
-                      uint32_t bytes2);
+[[nodiscard]] int UnlockSoundBuffer(SoundBuffer* buffer, void* region1, uint32_t bytes1, void* region2,
+                                    uint32_t bytes2);
 // looping 1 = loop, 0 = once (see the play semantics above); 1 on success.
-int PlaySoundBuffer(SoundBuffer* buffer, int looping);
+[[nodiscard]] int PlaySoundBuffer(SoundBuffer* buffer, int looping);
 // Stops where it stands; the position is kept.
-int StopSoundBuffer(SoundBuffer* buffer);
+[[nodiscard]] int StopSoundBuffer(SoundBuffer* buffer);
 // Play position in bytes from the start of the buffer.
-int SetSoundBufferPosition(SoundBuffer* buffer, uint32_t position);
+[[nodiscard]] int SetSoundBufferPosition(SoundBuffer* buffer, uint32_t position);
 // Playback rate in samples per second, 100 to 200,000.
-int SetSoundBufferFrequency(SoundBuffer* buffer, uint32_t samples_per_sec);
+[[nodiscard]] int SetSoundBufferFrequency(SoundBuffer* buffer, uint32_t samples_per_sec);
 // Attenuation in hundredths of a dB: 0 = full, -10000 = silent.
-int SetSoundBufferVolume(SoundBuffer* buffer, int32_t hundredths_db);
+[[nodiscard]] int SetSoundBufferVolume(SoundBuffer* buffer, int32_t hundredths_db);
 // Hundredths of a dB: negative attenuates the right channel, positive the left.
-int SetSoundBufferPan(SoundBuffer* buffer, int32_t hundredths_db);
+[[nodiscard]] int SetSoundBufferPan(SoundBuffer* buffer, int32_t hundredths_db);
 // On the primary buffer: the output format, 1 applied, 0 refused. On a
 // secondary buffer: accepted (1) and the buffer is unchanged.
-int SetSoundBufferFormat(SoundBuffer* buffer, const PcmFormat& format);
+[[nodiscard]] int SetSoundBufferFormat(SoundBuffer* buffer, const PcmFormat& format);
 // The handle is gone afterwards.
 void ReleaseSoundBuffer(SoundBuffer* buffer);
 void ReleaseSoundDevice(SoundDevice* device);
@@ -139,7 +132,7 @@ struct SoundBufferState {
   int32_t pan;           // hundredths of a dB
 };
 // 1 and *state filled when the buffer exists.
-int GetSoundBufferState(const SoundBuffer* buffer, SoundBufferState* state);
+[[nodiscard]] int GetSoundBufferState(const SoundBuffer* buffer, SoundBufferState* state);
 // The data the buffer holds (after Unlock), for tests and tools.
 const uint8_t* SoundBufferData(const SoundBuffer* buffer);
 

@@ -21,12 +21,12 @@
 // Tags a secondary buffer with stem 0..15, or -1 for none; 1 done, 0 refused
 // (null, the primary, another number). Applies in order with the buffer's
 // other operations. Any thread.
-int SetSoundBufferStem(SoundBuffer* buffer, int32_t stem);
+[[nodiscard]] int SetSoundBufferStem(SoundBuffer* buffer, int32_t stem);
 
 // Turns stem mixing on for `device` (keeping each stem's output of RenderAudio
 // calls of up to `max_frames` frames; 0 keeps levels and muting only) or off.
 // 1 done, 0 without a device. Caller thread, or inside a virtual tick; not in an output's pull.
-int UseStemMixing(SoundDevice* device, bool on, uint32_t max_frames = 0);
+[[nodiscard]] int UseStemMixing(SoundDevice* device, bool on, uint32_t max_frames = 0);
 
 // Stems left out of the mix while stem mixing is on: bit s for stem s. Any
 // thread; applies from the next 1,024-frame block.

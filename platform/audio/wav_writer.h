@@ -23,9 +23,9 @@ struct WavFile {
 };
 
 // Opens `path` and writes the header for `format`; 1 on success. Caller thread.
-int OpenWav(WavFile& wav, const std::string& path, const PcmFormat& format);
+[[nodiscard]] int OpenWav(WavFile& wav, const std::string& path, const PcmFormat& format);
 // Appends rendered bytes in `format`. Rendering thread. Never allocates.
 void AppendWav(WavFile& wav, const void* bytes, uint32_t size, const PcmFormat& format);
 // Writes the last block and the final header, and closes the file; 1 when
 // every byte reached the file, 0 after any failed write. Caller thread, after the last render.
-int CloseWav(WavFile& wav);
+[[nodiscard]] int CloseWav(WavFile& wav);

@@ -15,4 +15,4 @@
 #include "platform/graphics/drawing.h"
 
 // The picture, or null with the reason in *error (when given).
-std::unique_ptr<Surface> LoadDib(std::span<const uint8_t> bytes, std::string* error = nullptr);
+[[nodiscard]] std::unique_ptr<Surface> LoadDib(std::span<const uint8_t> bytes, std::string* error = nullptr);

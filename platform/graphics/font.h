@@ -22,7 +22,7 @@ struct Font {
 
 // A fixed-pitch font `height` px high, width height / 2. The one face is 16 px;
 // any other height gets null (text then draws in the same face).
-Font* CreateFixedPitchFont(int32_t height);
+[[nodiscard]] Font* CreateFixedPitchFont(int32_t height);
 // Releases a font from CreateFixedPitchFont (null does nothing).
 void DeleteFont(Font* font);
 

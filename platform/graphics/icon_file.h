@@ -16,4 +16,4 @@ struct IconImage {
 };
 
 // 1 with the image in *image, 0 when the bytes are not an icon this reads.
-int DecodeIconFile(std::span<const uint8_t> bytes, IconImage* image);
+[[nodiscard]] int DecodeIconFile(std::span<const uint8_t> bytes, IconImage* image);

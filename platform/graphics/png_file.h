@@ -11,4 +11,5 @@
 // The PNG bytes of width x height pixels (rows top first, 0x00RRGGBB), 8-bit RGB.
 std::vector<uint8_t> EncodePng(const std::vector<Colour>& pixels, int32_t width, int32_t height);
 // Writes them to `path`; false when the file cannot be written.
-bool WritePngFile(const std::string& path, const std::vector<Colour>& pixels, int32_t width, int32_t height);
+[[nodiscard]] bool WritePngFile(const std::string& path, const std::vector<Colour>& pixels, int32_t width,
+                                int32_t height);

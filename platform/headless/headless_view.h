@@ -31,4 +31,4 @@ std::vector<Colour> PresentedPixels();
 // Presentations so far.
 uint64_t PresentedFrameCount();
 // Writes the presented pixels as a PNG file; false when it cannot be written.
-bool SavePresentedPng(const std::string& path);
+[[nodiscard]] bool SavePresentedPng(const std::string& path);

@@ -18,7 +18,7 @@ void LeaveOfflineAudio() {
 
 std::vector<uint8_t> RenderOfflineFrames(uint32_t frames) {
   PcmFormat f = DefaultOutputFormat();
-  GetAudioOutputFormat(&f);
+  (void)GetAudioOutputFormat(&f);   // without an output the default format stands, and the frames are silence
   std::vector<uint8_t> bytes(static_cast<size_t>(frames) * f.block_align);
   RenderAudio(bytes.data(), frames);
   return bytes;
@@ -26,6 +26,6 @@ std::vector<uint8_t> RenderOfflineFrames(uint32_t frames) {
 
 std::vector<uint8_t> RenderOfflineMilliseconds(uint32_t ms) {
   PcmFormat f = DefaultOutputFormat();
-  GetAudioOutputFormat(&f);
+  (void)GetAudioOutputFormat(&f);   // as above
   return RenderOfflineFrames(static_cast<uint32_t>(uint64_t{ms} * f.samples_per_sec / 1000));
 }

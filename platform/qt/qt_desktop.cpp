@@ -41,7 +41,7 @@ std::unique_ptr<QSocketNotifier> signal_notifier;
 // The one view, made when start-up shows the window; GUI thread only.
 std::unique_ptr<QtWindowView> shown_view;
 
-QString Utf8(const char* sjis) { return QString::fromStdString(ShiftJisToUtf8(sjis)); }
+QString Utf8(const char* sjis) { return QString::fromStdString(ShownShiftJis(sjis)); }
 
 void ShowQtMessageBox(const char* text, const char* caption) {
   // Modal to the window; the timer thread never waits for it, so playback goes on.

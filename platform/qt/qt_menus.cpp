@@ -8,7 +8,7 @@
 
 namespace {
 
-QString Utf8Text(const std::string& sjis) { return QString::fromStdString(ShiftJisToUtf8(sjis)); }
+QString Utf8Text(const std::string& sjis) { return QString::fromStdString(ShownShiftJis(sjis)); }
 
 bool SameKind(QAction* action, MenuItemView::Kind kind) {
   switch (kind) {

@@ -309,7 +309,7 @@ void QtWindowView::PlanNextLook() {
 void QtWindowView::ShowTitle() {
   char title[512];
   GetWindowTitle(window_, title, sizeof title);
-  setWindowTitle(QString::fromStdString(ShiftJisToUtf8(title)));
+  setWindowTitle(QString::fromStdString(ShownShiftJis(title)));
 }
 
 void QtWindowView::ShowMenus() {

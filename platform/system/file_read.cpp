@@ -25,9 +25,15 @@ FileReadError ReadUserFile(const char* path, size_t max_bytes, bool truncate_to_
   const int fd = open(path, kOpenFlags);
   if (fd < 0) return FileReadError::cannot_open;
   struct stat st{};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  if (fstat(fd, &st) != 0) {
+    const int saved = errno;   // the system's reason, not one of ours
     close(fd);
+    errno = saved;
+    return FileReadError::read_failed;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;   // after the close, which may set its own
     return FileReadError::not_a_file;
   }
   const size_t size = size_t(st.st_size);

@@ -67,3 +67,29 @@ void ReleaseSingleInstance(const char* name) {
   close(it->second);
   held.erase(it);
 }
+
+void DescribeSingleInstance(const char* name, const char* who) {
+  std::lock_guard lock(held_lock);
+  auto it = held.find(name);
+  if (it == held.end()) return;
+  // In the lock file itself: it lives exactly as long as the lock.
+  const std::string line = std::string(who) + " (process " + std::to_string(getpid()) + ")\n";
+  if (ftruncate(it->second, 0) != 0) return;
+  [[maybe_unused]] const ssize_t n = pwrite(it->second, line.data(), line.size(), 0);
+}
+
+std::string SingleInstanceHolder(const char* name) {
+  const std::string dir = PrivateDirectory();
+  if (dir.empty()) return "";
+  const int fd = open(LockPath(dir, name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return "";
+  char bytes[256];
+  const ssize_t n = read(fd, bytes, sizeof bytes);
+  close(fd);
+  std::string line;
+  for (ssize_t i = 0; i < n && bytes[i] != '\n'; ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c >= 0x20 && c != 0x7F) line += char(c);  // no control bytes reach a terminal
+  }
+  return line;
+}

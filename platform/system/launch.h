@@ -6,12 +6,12 @@
 
 // Starts the program at `absolute_path` (no arguments); 1 when it started,
 // 0 when the path is not absolute, not an executable file, or the start failed.
-int LaunchProgram(const char* absolute_path);
+[[nodiscard]] int LaunchProgram(const char* absolute_path);
 
 // Starts the desktop's volume control: the first candidate that starts
 // (/usr/bin/pavucontrol, then /usr/bin/pavucontrol-qt); 1 when one started.
 // Later candidates are not tried once one has started, so it never opens twice.
-int StartVolumeControl();
+[[nodiscard]] int StartVolumeControl();
 // Test seam: the candidates StartVolumeControl tries; an empty list restores the default.
 void SetVolumeControlCandidates(std::initializer_list<const char*> paths);
 

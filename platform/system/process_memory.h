@@ -9,4 +9,4 @@
 // Keeps freed memory in the process for the next allocations (up to the
 // largest heap the process has had). 1 where the C library takes the
 // setting, 0 where it has none (the process then runs as before).
-int KeepFreedMemory();
+[[nodiscard]] int KeepFreedMemory();

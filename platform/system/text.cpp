@@ -16,11 +16,11 @@ size_t Utf8Length(const char* s, size_t left) {
   return n;
 }
 
-std::string Convert(std::string_view in, const char* from, const char* to,
-                    std::string_view replacement) {
+std::optional<std::string> Convert(std::string_view in, const char* from, const char* to,
+                                   std::string_view replacement) {
   const bool from_utf8 = std::string_view(from) == "UTF-8";
   iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
   std::string out;
   char* src = const_cast<char*>(in.data());
   size_t src_left = in.size();
@@ -46,8 +46,8 @@ std::string Convert(std::string_view in, const char* from, const char* to,
 
 }  // namespace
 
-std::string ShiftJisToUtf8(std::string_view sjis) {
+std::optional<std::string> ShiftJisToUtf8(std::string_view sjis) {
   return Convert(sjis, "CP932", "UTF-8", "\xEF\xBF\xBD");
 }
 
-std::string Utf8ToShiftJis(std::string_view utf8) { return Convert(utf8, "UTF-8", "CP932", "?"); }
+std::optional<std::string> Utf8ToShiftJis(std::string_view utf8) { return Convert(utf8, "UTF-8", "CP932", "?"); }

@@ -14,13 +14,13 @@ uint64_t& TickStampOnThisThread();
 // started at and when. Any thread.
 void NoteLiveRender(uint64_t first_frame, std::chrono::steady_clock::time_point when);
 // True while a live output renders; *rate, *frame and *when describe its latest pass.
-bool LiveClock(uint32_t* rate, uint64_t* frame, std::chrono::steady_clock::time_point* when);
+[[nodiscard]] bool LiveClock(uint32_t* rate, uint64_t* frame, std::chrono::steady_clock::time_point* when);
 // When the live output plays output frame `frame`, on the steady clock (in
 // the past for a frame already played); false when no live output keeps time,
 // the frame is unknown (0), or it lies more than 250 ms ahead: a tick leads
 // its sound by less than a step, so more means the clock restarted since.
 // The views show a frame's pixels then. Any thread.
-bool LiveFrameTime(uint64_t frame, std::chrono::steady_clock::time_point* at);
+[[nodiscard]] bool LiveFrameTime(uint64_t frame, std::chrono::steady_clock::time_point* at);
 // True on the rendering thread while a virtual tick runs on it.
 bool& FiringVirtualTickOnThisThread();
 
@@ -38,8 +38,8 @@ uint32_t LiveBlockFrames(uint32_t rate);
 // Frames between a tick's wake-up and the frame its operations apply at, for `rate`.
 uint32_t LiveLeadFrames(uint32_t rate);
 
-// Fires the virtual timers due at or before `frame` (output at `rate`), on the
+// Fires the virtual timers due at or before output frame `frame`, on the
 // rendering thread; returns the next due frame, or UINT64_MAX.
-uint64_t FireVirtualTimers(uint64_t frame, uint32_t rate);
+uint64_t FireVirtualTimers(uint64_t frame);
 
 }  // namespace clock_link

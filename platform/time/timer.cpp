@@ -152,7 +152,8 @@ void KillAllAtExit() {
     std::lock_guard<std::mutex> lock(registry.lock);
     for (const auto& [id, timer] : registry.timers) ids.push_back(id);
   }
-  for (uint32_t id : ids) KillPeriodicTimer(id);
+  // One its owner killed meanwhile is gone already: nothing left to do for it.
+  for (uint32_t id : ids) (void)KillPeriodicTimer(id);
 }
 
 }  // namespace

@@ -18,17 +18,17 @@ struct TimerCaps {
 };
 
 // 1 and *caps filled; 0 on failure.
-int GetTimerCaps(TimerCaps* caps);
+[[nodiscard]] int GetTimerCaps(TimerCaps* caps);
 // Raises the timer resolution to `ms`; 1 accepted. Every begin needs an end with the same value.
-int BeginTimerPeriod(uint32_t ms);
+[[nodiscard]] int BeginTimerPeriod(uint32_t ms);
 // Ends a period begun with the same value; 1 accepted, 0 when none such is open.
-int EndTimerPeriod(uint32_t ms);
+[[nodiscard]] int EndTimerPeriod(uint32_t ms);
 
 // The callback is given its own timer's id, so a callback can kill the timer it runs on.
 using TimerCallback = void (*)(uint32_t timer_id, void* user);
 // The first callback comes `delay_ms` after the start, then every `delay_ms`.
 // Returns the timer's id, never 0; 0 when refused.
-uint32_t StartPeriodicTimer(uint32_t delay_ms, uint32_t resolution_ms, TimerCallback callback,
-                            void* user);
+[[nodiscard]] uint32_t StartPeriodicTimer(uint32_t delay_ms, uint32_t resolution_ms, TimerCallback callback,
+                                          void* user);
 // 1 when the timer existed and is now dead; 0 otherwise.
-int KillPeriodicTimer(uint32_t timer_id);
+[[nodiscard]] int KillPeriodicTimer(uint32_t timer_id);

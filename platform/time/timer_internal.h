@@ -53,7 +53,7 @@ std::chrono::steady_clock::time_point TestTimerClockNow();
 void RaiseThreadPriority();
 // Asks the system for its finest timer resolution, so a deadline wait wakes
 // within a millisecond; true when begun, and then EndFineResolution ends it.
-bool BeginFineResolution();
+[[nodiscard]] bool BeginFineResolution();
 void EndFineResolution();
 
 // Registers a virtual timer; it fires from RenderAudio. Any thread.

@@ -74,7 +74,7 @@ void RemoveVirtualTimer(const Timer* timer) {
 
 namespace clock_link {
 
-uint64_t FireVirtualTimers(uint64_t frame, uint32_t) {
+uint64_t FireVirtualTimers(uint64_t frame) {
   uint64_t next;
   while (auto t = NextDue(frame, &next)) Fire(*t, frame);
   return next;

@@ -31,3 +31,8 @@ int AcquireSingleInstance(const char* name) {
   held.insert(name);
   return 1;
 }
+
+// A named mutex carries no text: later copies learn nothing more of the holder.
+void DescribeSingleInstance(const char*, const char*) {}
+
+std::string SingleInstanceHolder(const char*) { return ""; }

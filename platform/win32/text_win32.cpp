@@ -19,7 +19,8 @@ std::string WideToUtf8(const wchar_t* wide, int length) {
 
 }  // namespace
 
-std::string ShiftJisToUtf8(std::string_view sjis) {
+// The code page's tables are part of the system: the conversions always have a value.
+std::optional<std::string> ShiftJisToUtf8(std::string_view sjis) {
   std::wstring wide;
   wide.reserve(sjis.size());
   size_t i = 0;
@@ -38,8 +39,8 @@ std::string ShiftJisToUtf8(std::string_view sjis) {
   return WideToUtf8(wide.data(), int(wide.size()));
 }
 
-std::string Utf8ToShiftJis(std::string_view utf8) {
-  if (utf8.empty()) return {};
+std::optional<std::string> Utf8ToShiftJis(std::string_view utf8) {
+  if (utf8.empty()) return std::string();
   const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
   std::wstring wide(size_t(size > 0 ? size : 0), L'\0');
   if (size > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), size);

@@ -12,9 +12,9 @@ struct PlatformWindow;
 // them), shows message boxes through it, reports the screen size, and turns
 // SIGINT and SIGTERM into the quit request (code 0). 1 done, 0 when no
 // display can be opened (the reason on stderr).
-int OpenDesktop(int* argc, char** argv);
+[[nodiscard]] int OpenDesktop(int* argc, char** argv);
 // Shows `window` and runs the message loop until the quit request (the quit
 // command, closing the window, a signal); returns the request's exit code.
-int RunDesktop(PlatformWindow* window);
+[[nodiscard]] int RunDesktop(PlatformWindow* window);
 // Closes the toolkit; no window is shown any more.
 void CloseDesktop();

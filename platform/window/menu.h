@@ -30,17 +30,17 @@ PlatformMenu* GetSubMenu(PlatformMenu* menu, int position);
 int GetMenuItemCount(const PlatformMenu* menu);
 
 // Appends a command item at the end of `menu`; 1 done.
-int AppendMenuItem(PlatformMenu* menu, uint16_t id, const char* text);
+[[nodiscard]] int AppendMenuItem(PlatformMenu* menu, uint16_t id, const char* text);
 // Inserts a command item directly above the item `before_id`, by command; 1 done, 0 when not found.
-int InsertMenuItem(PlatformMenu* menu, uint16_t before_id, uint16_t id, const char* text);
+[[nodiscard]] int InsertMenuItem(PlatformMenu* menu, uint16_t before_id, uint16_t id, const char* text);
 // Turns the item `id` into a command item with `new_id` and `text`, by command; 1 done.
-int ModifyMenuItem(PlatformMenu* menu, uint16_t id, uint16_t new_id, const char* text);
+[[nodiscard]] int ModifyMenuItem(PlatformMenu* menu, uint16_t id, uint16_t new_id, const char* text);
 // Removes the item `id`, by command; 1 done.
-int RemoveMenuItem(PlatformMenu* menu, uint16_t id);
+[[nodiscard]] int RemoveMenuItem(PlatformMenu* menu, uint16_t id);
 // Makes the item `id` of `menu` itself the menu's default item; -1 clears it. 1 done.
-int SetMenuDefaultItem(PlatformMenu* menu, int32_t id);
+[[nodiscard]] int SetMenuDefaultItem(PlatformMenu* menu, int32_t id);
 // Sets or clears the item's check mark, by command; its previous state (0 or 1), -1 when not found.
-int CheckMenuItem(PlatformMenu* menu, uint16_t id, bool checked);
+[[nodiscard]] int CheckMenuItem(PlatformMenu* menu, uint16_t id, bool checked);
 
 // Item state flags, by command; -1 when not found.
 constexpr int kMenuItemChecked = 0x08;

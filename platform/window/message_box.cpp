@@ -9,8 +9,8 @@
 namespace {
 
 void PrintMessage(const char* text, const char* caption) {
-  std::fprintf(stderr, "%s: %s\n", ShiftJisToUtf8(caption).c_str(),
-               ShiftJisToUtf8(text).c_str());
+  std::fprintf(stderr, "%s: %s\n", ShownShiftJis(caption).c_str(),
+               ShownShiftJis(text).c_str());
 }
 
 // Swapped by backends and tests from the window thread; atomic because a

@@ -12,6 +12,7 @@
 #include "display/scan_strip.h"
 #include "display/screen_surface.h"
 #include "display/title_card.h"
+#include "platform/graphics/dib.h"
 #include "platform/headless/headless_view.h"
 #include "tests/display/display_fixture.h"
 #include "tests/support/bitmap_builder.h"
@@ -89,10 +90,11 @@ void CheckFrame(const std::vector<Colour>& frame, const Rect&, uint64_t) {
 TEST_F(HeadlessView, EveryPresentedFrameIsWholeWhileTwoThreadsDraw) {
   TestResources pictures;
   pictures.Add("PICTURE00", "BITMAP", NamedPicture(1));
-  pictures.Add("PICTURE01", "BITMAP", NamedPicture(2));
   ASSERT_TRUE(LoadPicture("PICTURE00", 0));
-  ASSERT_TRUE(LoadPicture("PICTURE01", 1));
-  BlitPictureToSurface(window_, 0, 0, {0, 0, 320, 240}, 0);
+  // The other picture is the test's own: the program has one picture slot.
+  const std::unique_ptr<::Surface> second = LoadDib(NamedPicture(2));
+  ASSERT_TRUE(second);
+  BlitPictureToSurface(0, 0, {0, 0, 320, 240}, 0);
   BlitSurfaceToWindow(window_, {0, 0, 320, 240});
   strip_x.store(0);  // from 0 on the band is always the shifted picture
   frames_seen = torn_frames = 0;
@@ -109,7 +111,10 @@ TEST_F(HeadlessView, EveryPresentedFrameIsWholeWhileTwoThreadsDraw) {
   const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   for (int i = 0; frames_seen < 300 && std::chrono::steady_clock::now() < limit; ++i) {
     // The window thread swaps the surface's picture and paints, as a title card does.
-    BlitPictureToSurface(window_, 0, 0, {0, 0, 320, 240}, i % 2);
+    if (i % 2)
+      BlockCopy(*screen_surface.load(), 0, 0, *second, {0, 0, 320, 240});
+    else
+      BlitPictureToSurface(0, 0, {0, 0, 320, 240}, 0);
     PaintScreen(window_, {0, 0, 320, 240});
   }
   stop = true;

@@ -77,7 +77,7 @@ TEST_F(TitleCard, AShorterTitleErasesALongerOne) {
 TEST_F(TitleCard, AMissingPictureShowsTheGreyBackground) {
   TestResources empty;  // no PICTURE00
   EXPECT_EQ(LoadPicture("PICTURE00", 0), nullptr);
-  BlitPictureToSurface(window_, 0, 0, {0, 0, kSurfaceWidth, kSurfaceHeight}, 0);
+  BlitPictureToSurface(0, 0, {0, 0, kSurfaceWidth, kSurfaceHeight}, 0);
   DrawTitleCard("\x81\xF4 A");
   ExpectCard("\x81\xF4 A", [](int32_t, int32_t) { return kWindowGrey; }, "no picture");
   StepScanStrip();

@@ -121,6 +121,8 @@ second_status=$?
 set -e
 second_ms=$(( ($(now_ns) - second_start) / 1000000 ))
 [ "$second_status" -eq 0 ] || fail "a second copy ended with $second_status"
+grep -q "^plinkat: ${base% }, edition .* (process $pid) already runs$" "$out/second.stderr" ||
+  fail "the second copy did not say which copy runs: $(cat "$out/second.stderr")"
 
 "$tools/close_window" "$wid"
 set +e

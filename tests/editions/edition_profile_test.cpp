@@ -89,8 +89,6 @@ TEST(EditionProfileTest, EveryEditionKeepsTheRules) {
       EXPECT_TRUE(two_menus);
     }
     EXPECT_NE(std::strrchr(p->window_title, '['), nullptr);
-    EXPECT_EQ(p->cooperative_level == CooperativeLevel::exclusive,
-              p->voice_buffer_focus == VoiceBufferFocus::global_focus);
     EXPECT_EQ(p->has_keep_alive_sample, two_menus);
   }
 }

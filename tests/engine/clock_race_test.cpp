@@ -21,13 +21,13 @@ bool starting_successor = false;
 void StartSuccessorNow() {
   if (starting_successor) return;
   starting_successor = true;
-  EnginePlay();
+  EXPECT_EQ(EnginePlay(), 1);
 }
 
 TEST(ClockRaceTest, AStartThatFinishesAfterItsSuccessorLeavesNoClockRunningAfterTheStop) {
   SoundFixture sound;
   sound.resources.Add("a", "ZVO", SongBuilder().Step(10).Loop(0, 64).Note(0, 0, 40, 4, 200).Bytes());
-  ASSERT_EQ(OpenSoundDevice(nullptr), 1);
+  ASSERT_EQ(OpenSoundDevice(), 1);
   EngineLoadSong("a");
   EngineSetBar(0);
   const EngineHooks saved = engine_hooks;
@@ -35,7 +35,7 @@ TEST(ClockRaceTest, AStartThatFinishesAfterItsSuccessorLeavesNoClockRunningAfter
 
   starting_successor = false;
   clock_start_seam = &StartSuccessorNow;
-  EnginePlay();
+  EXPECT_EQ(EnginePlay(), 1);
   clock_start_seam = nullptr;
   ASSERT_TRUE(starting_successor);
 

@@ -1,5 +1,7 @@
 // The Song record: defaults, pools, the song format reader and both loaders.
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -48,8 +50,6 @@ TEST_F(SongLoaderTest, DefaultsAreAnEmptySongWithVoicesOnWaveformZeroAndBass01) 
   EXPECT_EQ(song.note_capacity, 4096);
   EXPECT_EQ(song.loop_begin, 0);
   EXPECT_EQ(song.loop_end, 4080);
-  EXPECT_EQ(song.preset_pan, 6);
-  EXPECT_EQ(song.preset_volume, 200);
   for (const SongTrack& t : song.tracks) {
     EXPECT_EQ(t.first_note, nullptr);
     EXPECT_EQ(t.fine_tune, 1000);
@@ -87,8 +87,6 @@ TEST_F(SongLoaderTest, ReadsHeadTrackSettingsAndColumnsPerTrack) {
   EXPECT_THAT(Events(1), ElementsAre());
   EXPECT_THAT(Events(3), ElementsAre("5:255:0:100:0"));
   EXPECT_THAT(Events(10), ElementsAre("2:27:0:180:12"));
-  EXPECT_EQ(song.tracks[0].first_note->prev, nullptr);
-  EXPECT_EQ(song.tracks[0].first_note->next->prev, song.tracks[0].first_note);
   // Every track's voice is prepared, empty or not; drum track 10 is drum voice 2.
   std::vector<std::string> calls = hooks.Take();
   EXPECT_EQ(calls[0], "MakeMelodyInstrument 0 20 0");
@@ -125,27 +123,33 @@ TEST_F(SongLoaderTest, ShorterSongLeavesStaleSlotsUnlinked) {
 }
 
 // Images the loaders refuse; the previous song must stay loaded, untouched.
+// The loaders hand back the reader's reason: what is wrong, and at which byte.
 struct BadImage {
   const char* why;
   std::vector<uint8_t> bytes;
+  SongFormatErrorKind kind;
+  size_t offset;
 };
 
 std::vector<BadImage> BadImages() {
+  using enum SongFormatErrorKind;
   std::vector<BadImage> cases = {
-      {"last digit differs", SongBuilder().Magic("Zvo-03").Bytes()},
-      {"lower-case first letter", SongBuilder().Magic("zvo-02").Bytes()},
-      {"upper-case V and O", SongBuilder().Magic("ZVO-02").Bytes()},
-      {"underscore for dash", SongBuilder().Magic("Zvo_01").Bytes()},
-      {"five bytes of magic only", {'Z', 'v', 'o', '-', '0'}},
-      {"empty", {}},
-      {"note_count above the pool's 4096 slots", SongBuilder().ClaimNoteCount(5, 4097).Bytes()},
-      {"drum instrument 12 names no sample", SongBuilder().Track(9, 12).Bytes()},
-      {"drum instrument 255", SongBuilder().Track(15, 255).Bytes()},
-      {"counts claim events the image lacks", SongBuilder().ClaimNoteCount(0, 3).Bytes()},
+      {"last digit differs", SongBuilder().Magic("Zvo-03").Bytes(), bad_magic, 0},
+      {"lower-case first letter", SongBuilder().Magic("zvo-02").Bytes(), bad_magic, 0},
+      {"upper-case V and O", SongBuilder().Magic("ZVO-02").Bytes(), bad_magic, 0},
+      {"underscore for dash", SongBuilder().Magic("Zvo_01").Bytes(), bad_magic, 0},
+      {"five bytes of magic only", {'Z', 'v', 'o', '-', '0'}, too_short, 5},
+      {"empty", {}, too_short, 0},
+      {"note_count above the pool's 4096 slots", SongBuilder().ClaimNoteCount(5, 4097).Bytes(), too_many_notes,
+       18 + 6 * 5 + 4},
+      {"drum instrument 12 names no sample", SongBuilder().Track(9, 12).Bytes(), drum_name_out_of_range,
+       18 + 6 * 9 + 2},
+      {"drum instrument 255", SongBuilder().Track(15, 255).Bytes(), drum_name_out_of_range, 18 + 6 * 15 + 2},
+      {"counts claim events the image lacks", SongBuilder().ClaimNoteCount(0, 3).Bytes(), too_short, 114},
   };
   std::vector<uint8_t> full = SongBuilder().Note(0, 0, 36, 1).Note(12, 3, 20, 0).Bytes();
   for (size_t n : {size_t(6), size_t(113), full.size() - 1, full.size() - 5})
-    cases.push_back({"cut short", std::vector<uint8_t>(full.begin(), full.begin() + n)});
+    cases.push_back({"cut short", std::vector<uint8_t>(full.begin(), full.begin() + n), too_short, n});
   return cases;
 }
 
@@ -157,14 +161,21 @@ TEST_F(SongLoaderTest, RefusedImagesLeaveThePreviousSongAndCursors) {
   hooks.Take();
   for (const BadImage& c : BadImages()) {
     resources.Add("bad", "ZVO", c.bytes);
-    EXPECT_EQ(song.LoadFromResource("bad"), 0) << c.why;
+    SongLoadFailure failure;
+    EXPECT_EQ(song.LoadFromResource("bad", &failure), 0) << c.why;
+    EXPECT_EQ(failure.kind, SongLoadFailure::Kind::not_a_song) << c.why;
+    EXPECT_EQ(failure.format.kind, c.kind) << c.why;
+    EXPECT_EQ(failure.format.offset, c.offset) << c.why;
+    EXPECT_STRNE(failure.format.message, "") << c.why;
     EXPECT_EQ(song.step_ms, 77) << c.why;
     EXPECT_EQ(song.tracks[0].instrument, 9) << c.why;
     EXPECT_THAT(Events(0), ElementsAre("3:36:1:255:255")) << c.why;
     EXPECT_EQ(sequencer.track_cursor[0], cursor) << c.why;
     EXPECT_EQ(sequencer.play_position, 2) << c.why;
   }
-  EXPECT_EQ(song.LoadFromResource("no such song"), 0);
+  SongLoadFailure failure;
+  EXPECT_EQ(song.LoadFromResource("no such song", &failure), 0);
+  EXPECT_EQ(failure.kind, SongLoadFailure::Kind::no_such_resource);
   EXPECT_THAT(hooks.Take(), ElementsAre()) << "a refused load must not touch the voices";
 }
 
@@ -208,42 +219,11 @@ TEST_F(SongLoaderTest, SongWithoutPoolsRefusesLoads) {
   EXPECT_FALSE(fresh.HasPools());
   EXPECT_EQ(fresh.note_capacity, 4096);
   EXPECT_EQ(fresh.loop_end, 4080);   // the other defaults are still set
-  EXPECT_EQ(fresh.LoadFromResource("ok"), 0);
+  SongLoadFailure failure;
+  EXPECT_EQ(fresh.LoadFromResource("ok", &failure), 0);
+  EXPECT_EQ(failure.kind, SongLoadFailure::Kind::no_pools);
   song.FreePools();
   EXPECT_EQ(song.LoadFromResource("ok"), 0);
-}
-
-TEST_F(SongLoaderTest, ApplySettingsCopiesOnlyWhatTheMaskSelects) {
-  Song source;
-  source.step_ms = 70;
-  source.meter_a = 3;
-  source.meter_b = 2;
-  source.loop_begin = 5;
-  source.loop_end = 9;
-  for (int t = 0; t < kTrackCount; ++t) {
-    source.tracks[t].fine_tune = 900;
-    source.tracks[t].instrument = 3;
-    source.tracks[t].pizzicato = 1;
-  }
-  EXPECT_EQ(song.ApplySettings(source, SETTING_METER | SETTING_FINE_TUNE | 0x04), 1);
-  EXPECT_EQ(song.step_ms, 128);
-  EXPECT_EQ(song.meter_a, 3);
-  EXPECT_EQ(song.loop_end, 4080);
-  EXPECT_EQ(song.tracks[7].fine_tune, 900);
-  EXPECT_EQ(song.tracks[8].fine_tune, 1000);   // drum tracks keep theirs
-  EXPECT_EQ(song.tracks[0].instrument, 0);
-  song.ApplySettings(source, SETTING_STEP | SETTING_LOOP | SETTING_INSTRUMENT | SETTING_PIZZICATO);
-  EXPECT_EQ(song.step_ms, 70);
-  EXPECT_EQ(song.loop_begin, 5);
-  EXPECT_EQ(song.tracks[15].instrument, 3);
-  EXPECT_EQ(song.tracks[15].pizzicato, 1);
-
-  Song target;
-  song.CopySettingsTo(target);
-  EXPECT_EQ(target.note_capacity, 4096);
-  EXPECT_EQ(target.loop_end, 9);
-  EXPECT_EQ(target.tracks[8].fine_tune, 1000);
-  EXPECT_EQ(target.tracks[0].note_pool, nullptr);
 }
 
 std::vector<std::pair<std::string, std::string>> shown;
@@ -263,15 +243,41 @@ TEST_F(SongLoaderTest, FileLoaderReadsTheSameBytesAndExplainsFailures) {
   EXPECT_THAT(Events(2), ElementsAre("1:50:3:10:4"));
   EXPECT_TRUE(shown.empty());
 
-  const std::string cannot_access = Utf8ToShiftJis("ファイルにアクセスできません");
-  const std::string cannot_use = Utf8ToShiftJis("このファイルは使えません");
-  EXPECT_EQ(song.LoadFromFile((dir + "missing.zvo").c_str()), 0);
-  EXPECT_EQ(song.LoadFromFile(write("bad.zvo", SongBuilder().Magic("Zvo-2").Bytes()).c_str()), 0);
-  EXPECT_EQ(song.LoadFromFile(write("cut.zvo", SongBuilder().ClaimNoteCount(0, 1).Bytes()).c_str()), 0);
-  ASSERT_EQ(shown.size(), 3u);
-  EXPECT_EQ(shown[0], std::make_pair(cannot_access, std::string("Error (Load)")));
-  EXPECT_EQ(shown[1], std::make_pair(cannot_use, std::string("Error (Load)")));
-  EXPECT_EQ(shown[2].first, cannot_use);
+  const std::string cannot_access = Utf8ToShiftJis("ファイルにアクセスできません").value();
+  const std::string cannot_use = Utf8ToShiftJis("このファイルは使えません").value();
+  std::filesystem::create_directories(dir + "dir.zvo");
+  // The box says one of its two texts; the reason comes back whole.
+  const struct {
+    std::string path;
+    const std::string& box;
+    SongLoadFailure::Kind kind;
+    FileReadError file_error;
+    int file_errno;
+    SongFormatErrorKind format;
+    size_t offset;
+  } rows[] = {
+      {dir + "missing.zvo", cannot_access, SongLoadFailure::Kind::cannot_read, FileReadError::cannot_open, ENOENT,
+       SongFormatErrorKind::none, 0},
+      {dir + "dir.zvo", cannot_access, SongLoadFailure::Kind::cannot_read, FileReadError::not_a_file, EISDIR,
+       SongFormatErrorKind::none, 0},
+      {write("bad.zvo", SongBuilder().Magic("Zvo-2").Bytes()), cannot_use, SongLoadFailure::Kind::not_a_song,
+       FileReadError::none, 0, SongFormatErrorKind::bad_magic, 0},
+      {write("cut.zvo", SongBuilder().ClaimNoteCount(0, 1).Bytes()), cannot_use, SongLoadFailure::Kind::not_a_song,
+       FileReadError::none, 0, SongFormatErrorKind::too_short, 114},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.path);
+    shown.clear();
+    SongLoadFailure failure;
+    EXPECT_EQ(song.LoadFromFile(row.path.c_str(), &failure), 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], std::make_pair(row.box, std::string("Error (Load)")));
+    EXPECT_EQ(failure.kind, row.kind);
+    EXPECT_EQ(failure.file_error, row.file_error);
+    EXPECT_EQ(failure.file_errno, row.file_errno);
+    EXPECT_EQ(failure.format.kind, row.format);
+    EXPECT_EQ(failure.format.offset, row.offset);
+  }
   EXPECT_EQ(song.step_ms, 99);
   SetMessageBoxHandler(nullptr);
 }

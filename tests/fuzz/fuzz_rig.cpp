@@ -83,7 +83,7 @@ int OpenRig(const EditionProfile& edition, std::span<const RigResource> extra, b
   for (const Stored& s : MadeUpResources())
     entries.push_back({s.name.c_str(), s.type.c_str(), s.bytes.data(), s.bytes.size()});
   UseResourceTable({entries.data(), entries.size()});
-  return OpenSoundDevice(nullptr);
+  return OpenSoundDevice();
 }
 
 void CloseRig() {

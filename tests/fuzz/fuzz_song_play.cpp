@@ -13,10 +13,18 @@
 
 #include "engine/engine.h"
 #include "engine/engine_hooks.h"
+#include "engine/sequencer.h"
 #include "engine/song_format.h"
 #include "tests/fuzz/fuzz_rig.h"
 
 namespace {
+
+// Starts the loaded song: the engine plays every song but one of 0 ms steps,
+// which no clock can run and which it must refuse, leaving nothing playing.
+void PlayChecked() {
+  const int played = EnginePlay();
+  if (played != (song.step_ms != 0 ? 1 : 0) || (played == 0 && EngineIsPlaying())) std::abort();
+}
 
 constexpr int kTicks = 300;                 // ticks each loaded song plays
 constexpr uint32_t kClockFrames = 8192;     // frames pulled while the clock drives the ticks
@@ -42,7 +50,7 @@ void NextSong() {
   LoadSong();
   EngineSetBar(0);
   EngineSetRepeatOne(1);
-  if (clock_may_run) EnginePlay();
+  if (clock_may_run) PlayChecked();
 }
 
 size_t ImageEnd(const SongImage& image) {
@@ -74,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool loaded = LoadSong() && usable;
   if (from_file && loaded != usable) std::abort();   // the file loader agrees with the reader
   EngineSetBar(bar);
-  EnginePlay();
-  // The clock drives the first ticks at the song's own step (0 and 65,535 ms included)...
+  PlayChecked();
+  // The clock drives the first ticks at the song's own step (65,535 ms included)...
   for (uint32_t frames = 0; frames < kClockFrames && ticks < kTicks; frames += kClockBlock) RenderRig(kClockBlock);
   // ...and the rest run by hand, a few frames apart, so long steps play their events too.
   EngineStop();

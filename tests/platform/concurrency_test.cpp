@@ -19,18 +19,20 @@ void Hammer(SoundDevice* device, int seed, std::atomic<int>* failures) {
     }
     void* r;
     uint32_t n;
-    LockSoundBuffer(b, &r, &n, nullptr, nullptr);
+    EXPECT_EQ(LockSoundBuffer(b, &r, &n, nullptr, nullptr), 1);
     for (uint32_t i = 0; i < n; ++i) static_cast<uint8_t*>(r)[i] = uint8_t(i * 7 + seed);
-    UnlockSoundBuffer(b, r, n, nullptr, 0);
+    EXPECT_EQ(UnlockSoundBuffer(b, r, n, nullptr, 0), 1);
     for (int i = 0; i < 50; ++i) {
-      PlaySoundBuffer(b, i % 3 != 0);
-      SetSoundBufferFrequency(b, 1000 + 97 * uint32_t(i + seed));
-      SetSoundBufferVolume(b, -20 * i);
-      SetSoundBufferPan(b, 50 * i - 1200);
-      SetSoundBufferPosition(b, uint32_t(i % 64));
+      EXPECT_EQ(PlaySoundBuffer(b, i % 3 != 0), 1);
+      EXPECT_EQ(SetSoundBufferFrequency(b, 1000 + 97 * uint32_t(i + seed)), 1);
+      EXPECT_EQ(SetSoundBufferVolume(b, -20 * i), 1);
+      EXPECT_EQ(SetSoundBufferPan(b, 50 * i - 1200), 1);
+      EXPECT_EQ(SetSoundBufferPosition(b, uint32_t(i % 64)), 1);
       SoundBufferState s;
       if (!GetSoundBufferState(b, &s) || s.frequency != 1000 + 97 * uint32_t(i + seed)) ++*failures;
-      if (i % 10 == 0) StopSoundBuffer(b);
+      if (i % 10 == 0) {
+        EXPECT_EQ(StopSoundBuffer(b), 1);
+      }
     }
     ReleaseSoundBuffer(b);
   }
@@ -46,7 +48,7 @@ TEST(Concurrency, BufferOperationsFromManyThreadsWhileTheOutputRenders) {
     auto* dev = static_cast<SoundDevice*>(user);
     const PcmFormat f = Pcm(1, 16, 44100);
     SoundBuffer* b = CreateSoundBuffer(dev, BufferDescription{0x80E2, 200, &f});
-    PlaySoundBuffer(b, 0);
+    EXPECT_EQ(PlaySoundBuffer(b, 0), 1);
     ReleaseSoundBuffer(b);
   };
   const uint32_t id = StartPeriodicTimer(1, 1, tick, d);
@@ -62,9 +64,9 @@ TEST(Concurrency, BufferOperationsFromManyThreadsWhileTheOutputRenders) {
 // A device nobody pulls keeps taking operations: the queue drains itself.
 TEST_F(MixerTest, ManyOperationsWithoutRenderingAreNotLost) {
   SoundBuffer* b = ConstantBuffer(100, 1000);
-  for (int i = 0; i < 30000; ++i) SetSoundBufferVolume(b, -(i % 100));
-  SetSoundBufferVolume(b, -600);
-  PlaySoundBuffer(b, 1);
+  for (int i = 0; i < 30000; ++i) EXPECT_EQ(SetSoundBufferVolume(b, -(i % 100)), 1);
+  EXPECT_EQ(SetSoundBufferVolume(b, -600), 1);
+  EXPECT_EQ(PlaySoundBuffer(b, 1), 1);
   const std::vector<int16_t> out = Render(Ramp() + 8);
   EXPECT_NEAR(out[2 * (Ramp() + 2)], 1000 * 0.501187, 1.0);
   ReleaseSoundBuffer(b);

@@ -67,7 +67,7 @@ TEST(MenuModel, ChangesByCommandReachIntoPopups) {
 TEST(MenuModel, OneDefaultItemPerMenuAndCheckMarksReadBackAtOnce) {
   PlatformMenu* bar = LoadMenuTemplate(Bytes(kTemplate));
   PlatformMenu* songs = GetSubMenu(bar, 1);
-  AppendMenuItem(songs, 40013, "a");
+  EXPECT_EQ(AppendMenuItem(songs, 40013, "a"), 1);
   EXPECT_EQ(SetMenuDefaultItem(songs, 40017), 1);
   EXPECT_EQ(SetMenuDefaultItem(songs, 40013), 1);
   EXPECT_EQ(SetMenuDefaultItem(songs, 40007), 0) << "not an item of this menu";
@@ -78,7 +78,7 @@ TEST(MenuModel, OneDefaultItemPerMenuAndCheckMarksReadBackAtOnce) {
   EXPECT_EQ(CheckMenuItem(bar, 40009, false), 1);
   EXPECT_EQ(GetMenuItemState(bar, 40009), 0);
   EXPECT_EQ(GetMenuItemState(bar, 999), -1);
-  RemoveMenuItem(bar, 40013);
+  EXPECT_EQ(RemoveMenuItem(bar, 40013), 1);
   EXPECT_EQ(Show(songs), "40017 dummy\n-\n40009 repeat\n") << "removing the default item clears the mark";
   DestroyMenu(bar);
 }
@@ -105,15 +105,15 @@ TEST(MenuModel, ChangesFromTwoThreadsWhileAViewReads) {
   PlatformMenu* songs = GetSubMenu(bar, 1);
   std::atomic<int> told{0};
   SetMenuChangeListener([](void* c) { static_cast<std::atomic<int>*>(c)->fetch_add(1); }, &told);
-  for (uint16_t id = 40013; id < 40020; ++id) AppendMenuItem(songs, id, "song");
+  for (uint16_t id = 40013; id < 40020; ++id) EXPECT_EQ(AppendMenuItem(songs, id, "song"), 1);
   std::atomic<bool> stop{false};
   std::thread view([&] {
     while (!stop) ASSERT_GE(SnapshotMenu(bar).size(), 3u);
   });
   std::thread timer([&] {
-    for (int i = 0; i < 2000; ++i) SetMenuDefaultItem(songs, 40013 + i % 7);
+    for (int i = 0; i < 2000; ++i) EXPECT_EQ(SetMenuDefaultItem(songs, 40013 + i % 7), 1);
   });
-  for (int i = 0; i < 2000; ++i) CheckMenuItem(bar, 40009, i % 2 == 0);
+  for (int i = 0; i < 2000; ++i) EXPECT_GE(CheckMenuItem(bar, 40009, i % 2 == 0), 0);
   timer.join();
   stop = true;
   view.join();

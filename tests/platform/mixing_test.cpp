@@ -82,10 +82,10 @@ INSTANTIATE_TEST_SUITE_P(Buffers, Gain,
 // the same time, in fewer frames.
 TEST_F(MixerTest, OutputRateChangeKeepsDurations) {
   SoundBuffer* b = ConstantBuffer(100, 5000, 22050);
-  PlaySoundBuffer(b, 0);
+  EXPECT_EQ(PlaySoundBuffer(b, 0), 1);
   EXPECT_EQ(SoundingFrames(Channel(Render(400), 0)), 200);
   ASSERT_EQ(SetSoundBufferFormat(primary_, Pcm(2, 16, 11025)), 1);
-  PlaySoundBuffer(b, 0);
+  EXPECT_EQ(PlaySoundBuffer(b, 0), 1);
   EXPECT_EQ(SoundingFrames(Channel(Render(400), 0)), 50);
   ReleaseSoundBuffer(b);
 }
@@ -93,7 +93,7 @@ TEST_F(MixerTest, OutputRateChangeKeepsDurations) {
 // New data through Lock/Unlock reaches a playing buffer where it stands.
 TEST_F(MixerTest, UnlockWhilePlayingKeepsThePosition) {
   SoundBuffer* b = ConstantBuffer(100, 1000);
-  PlaySoundBuffer(b, 1);
+  EXPECT_EQ(PlaySoundBuffer(b, 1), 1);
   const uint32_t played = Ramp() + 30;  // past the start's ramp
   Render(played);
   void* r;
@@ -177,14 +177,14 @@ TEST_F(MixerTest, SumsClipInsteadOfWrapping) {
   SoundBuffer* a = ConstantBuffer(64, 30000);
   SoundBuffer* b = ConstantBuffer(64, 30000);
   SoundBuffer* c = ConstantBuffer(64, -30000);
-  PlaySoundBuffer(a, 1);
-  PlaySoundBuffer(b, 1);
+  EXPECT_EQ(PlaySoundBuffer(a, 1), 1);
+  EXPECT_EQ(PlaySoundBuffer(b, 1), 1);
   std::vector<int16_t> out = Render(Ramp() + 16);
   EXPECT_EQ(out[2 * (Ramp() + 5)], 32767);
-  PlaySoundBuffer(c, 1);
-  StopSoundBuffer(a);
-  StopSoundBuffer(b);
-  SetSoundBufferVolume(c, 0);
+  EXPECT_EQ(PlaySoundBuffer(c, 1), 1);
+  EXPECT_EQ(StopSoundBuffer(a), 1);
+  EXPECT_EQ(StopSoundBuffer(b), 1);
+  EXPECT_EQ(SetSoundBufferVolume(c, 0), 1);
   out = Render(Ramp() + 16);
   EXPECT_EQ(out[2 * (Ramp() + 5)], -30000);
   for (SoundBuffer* x : {a, b, c}) ReleaseSoundBuffer(x);
@@ -200,7 +200,7 @@ TEST_F(MixerTest, EightBitStereoSourceKeepsItsChannels) {
   ASSERT_EQ(LockSoundBuffer(b, &r1, &n1, nullptr, nullptr), 1);
   for (uint32_t i = 0; i < n1; ++i) static_cast<uint8_t*>(r1)[i] = i % 2 ? 64 : 192;
   ASSERT_EQ(UnlockSoundBuffer(b, r1, n1, nullptr, 0), 1);
-  PlaySoundBuffer(b, 1);
+  EXPECT_EQ(PlaySoundBuffer(b, 1), 1);
   const std::vector<int16_t> out = Render(Ramp() + 8);
   EXPECT_EQ(out[2 * (Ramp() + 3)], 64 * 256);
   EXPECT_EQ(out[2 * (Ramp() + 3) + 1], -64 * 256);
@@ -221,14 +221,14 @@ TEST(MixerOutput, DefaultFormatIsEightBitStereoAt22050) {
   SoundBuffer* b = CreateSoundBuffer(d, BufferDescription{0x80E2, 4, &mono});
   void* r1;
   uint32_t n1;
-  LockSoundBuffer(b, &r1, &n1, nullptr, nullptr);
+  EXPECT_EQ(LockSoundBuffer(b, &r1, &n1, nullptr, nullptr), 1);
   std::memset(r1, 192, n1);
-  UnlockSoundBuffer(b, r1, n1, nullptr, 0);
+  EXPECT_EQ(UnlockSoundBuffer(b, r1, n1, nullptr, 0), 1);
   std::vector<uint8_t> out(2 * (RampFrames(22050) + 1));
   RenderAudio(out.data(), 2);
   EXPECT_EQ(out[0], 128);
-  SetSoundBufferPan(b, -10000);
-  PlaySoundBuffer(b, 1);
+  EXPECT_EQ(SetSoundBufferPan(b, -10000), 1);
+  EXPECT_EQ(PlaySoundBuffer(b, 1), 1);
   RenderAudio(out.data(), RampFrames(22050) + 1);  // the last frame past the start's ramp
   EXPECT_EQ(out[out.size() - 2], 192);
   EXPECT_EQ(out.back(), 128);

@@ -118,17 +118,17 @@ TEST_F(MixerTest, ListenerSeesEveryOperationAsCalled) {
       },
       &seen);
   SoundBuffer* b = ConstantBuffer(10, 5);
-  PlaySoundBuffer(b, 1);
-  PlaySoundBuffer(b, 1);
-  StopSoundBuffer(b);
-  SetSoundBufferPosition(b, 0);
-  SetSoundBufferFrequency(b, 8384);
-  SetSoundBufferVolume(b, -2040);
-  SetSoundBufferVolume(b, -2040);
-  SetSoundBufferPan(b, 2560);
-  PlaySoundBuffer(b, 0);
+  EXPECT_EQ(PlaySoundBuffer(b, 1), 1);
+  EXPECT_EQ(PlaySoundBuffer(b, 1), 1);
+  EXPECT_EQ(StopSoundBuffer(b), 1);
+  EXPECT_EQ(SetSoundBufferPosition(b, 0), 1);
+  EXPECT_EQ(SetSoundBufferFrequency(b, 8384), 1);
+  EXPECT_EQ(SetSoundBufferVolume(b, -2040), 1);
+  EXPECT_EQ(SetSoundBufferVolume(b, -2040), 1);
+  EXPECT_EQ(SetSoundBufferPan(b, 2560), 1);
+  EXPECT_EQ(PlaySoundBuffer(b, 0), 1);
   ListenToSoundBuffers(nullptr, nullptr);
-  StopSoundBuffer(b);
+  EXPECT_EQ(StopSoundBuffer(b), 1);
   const std::vector<std::string> expected = {"play_loop 1", "play_loop 1", "stop 0", "rewind 0",
                                              "frequency 8384", "volume -2040", "volume -2040",
                                              "pan 2560", "play_once 0"};
@@ -155,7 +155,7 @@ TEST(LiveClock, TicksCarryTheirFrameOnTheStepGrid) {
   };
   const uint32_t id = StartPeriodicTimer(7, 1, tick, &s);
   while (s.count.load() < 12) std::this_thread::yield();
-  KillPeriodicTimer(id);
+  EXPECT_EQ(KillPeriodicTimer(id), 1);
   ReleaseSoundDevice(d);
   UseAudioOutput(AudioOutputKind::device);
   // 7 ms at 22,050 Hz is 154.35 frames: the grid carries the fraction.
@@ -205,7 +205,7 @@ TEST(LiveClock, ATimerStartedInsideATickContinuesItsGrid) {
     while (st->first_id.load() == 0) std::this_thread::yield();
     if (st->handover.load() != 0) return;
     st->handover = clock_link::TickStampOnThisThread();
-    KillPeriodicTimer(st->first_id.load());
+    EXPECT_EQ(KillPeriodicTimer(st->first_id.load()), 1);
     st->second_id = StartPeriodicTimer(9, 10, +[](uint32_t, void* u) {
       auto* inner = static_cast<State*>(u);
       if (inner->next.load() == 0) inner->next = clock_link::TickStampOnThisThread();
@@ -213,7 +213,7 @@ TEST(LiveClock, ATimerStartedInsideATickContinuesItsGrid) {
   };
   s.first_id = StartPeriodicTimer(5, 1, first, &s);
   while (s.next.load() == 0 || s.second_id.load() == 0) std::this_thread::yield();
-  KillPeriodicTimer(s.second_id.load());
+  EXPECT_EQ(KillPeriodicTimer(s.second_id.load()), 1);
   ReleaseSoundDevice(d);
   UseAudioOutput(AudioOutputKind::device);
   EXPECT_EQ(s.next.load(), s.handover.load() + 9 * 22050 / 1000);
@@ -233,7 +233,8 @@ TEST(AudioOutputsDeathTest, ExitWithARunningClockAndDeviceIsClean) {
         SoundDevice* d = CreateSoundDevice();
         const PcmFormat f = Pcm(1, 8, 22050);
         static SoundBuffer* b = CreateSoundBuffer(d, BufferDescription{0x80E2, 100, &f});
-        StartPeriodicTimer(1, 1, [](uint32_t, void*) { PlaySoundBuffer(b, 0); }, nullptr);
+        // The tick runs on into the exit; it only plays, and an assertion there would outlive the test.
+        if (StartPeriodicTimer(1, 1, [](uint32_t, void*) { (void)PlaySoundBuffer(b, 0); }, nullptr) == 0) std::exit(4);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::exit(3);
       },

@@ -25,11 +25,11 @@ TEST(SdlOutput, DiskDriverCapturesTheMix) {
   SoundBuffer* b = CreateSoundBuffer(d, BufferDescription{0x80E2, 2000, &mono});
   void* r;
   uint32_t n;
-  LockSoundBuffer(b, &r, &n, nullptr, nullptr);
+  EXPECT_EQ(LockSoundBuffer(b, &r, &n, nullptr, nullptr), 1);
   std::fill_n(static_cast<int16_t*>(r), n / 2, int16_t{4321});
-  UnlockSoundBuffer(b, r, n, nullptr, 0);
-  SetSoundBufferPan(b, 10000);  // right only
-  PlaySoundBuffer(b, 1);
+  EXPECT_EQ(UnlockSoundBuffer(b, r, n, nullptr, 0), 1);
+  EXPECT_EQ(SetSoundBufferPan(b, 10000), 1);  // right only
+  EXPECT_EQ(PlaySoundBuffer(b, 1), 1);
   const uint64_t from = RenderedAudioFrames();
   while (RenderedAudioFrames() < from + 8192) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   ReleaseSoundBuffer(b);

@@ -139,16 +139,20 @@ struct StemScene {
     auto* s = static_cast<StemScene*>(user);
     ++s->ticks;
     if (s->playing >> 2 & 1u) {
-      SetSoundBufferPosition(s->click, 0);
-      PlaySoundBuffer(s->click, 0);
+      EXPECT_EQ(SetSoundBufferPosition(s->click, 0), 1);
+      EXPECT_EQ(PlaySoundBuffer(s->click, 0), 1);
       if (s->ticks % 2 == 0) {
-        SetSoundBufferPosition(s->burst, 0);
-        PlaySoundBuffer(s->burst, 0);
+        EXPECT_EQ(SetSoundBufferPosition(s->burst, 0), 1);
+        EXPECT_EQ(PlaySoundBuffer(s->burst, 0), 1);
       }
     }
     if (s->playing >> 5 & 1u) {
-      if (s->ticks % 4 == 1) PlaySoundBuffer(s->tone, 1);
-      if (s->ticks % 4 == 3) StopSoundBuffer(s->tone);
+      if (s->ticks % 4 == 1) {
+        EXPECT_EQ(PlaySoundBuffer(s->tone, 1), 1);
+      }
+      if (s->ticks % 4 == 3) {
+        EXPECT_EQ(StopSoundBuffer(s->tone), 1);
+      }
     }
   }
 };
@@ -170,12 +174,16 @@ TEST_F(StemMixTest, EachStemEqualsItsVoicesAloneWhereVoicesStartAndStopInsideBlo
     scene.burst = MonoBuffer(Wave(700, 0.05, 7000));
     scene.tone = MonoBuffer(Wave(333, 0.3, 5000), 30000);
     scene.drone = MonoBuffer(Wave(1000, 0.011, 3000));
-    SetSoundBufferStem(scene.click, 2);
-    SetSoundBufferStem(scene.burst, 2);
-    SetSoundBufferStem(scene.tone, 5);
-    SetSoundBufferStem(scene.drone, 0);
-    if (playing & 1u) PlaySoundBuffer(scene.drone, 1);
-    if (stems) UseStemMixing(device_, true, kCall);
+    EXPECT_EQ(SetSoundBufferStem(scene.click, 2), 1);
+    EXPECT_EQ(SetSoundBufferStem(scene.burst, 2), 1);
+    EXPECT_EQ(SetSoundBufferStem(scene.tone, 5), 1);
+    EXPECT_EQ(SetSoundBufferStem(scene.drone, 0), 1);
+    if (playing & 1u) {
+      EXPECT_EQ(PlaySoundBuffer(scene.drone, 1), 1);
+    }
+    if (stems) {
+      EXPECT_EQ(UseStemMixing(device_, true, kCall), 1);
+    }
     const uint32_t timer = StartPeriodicTimer(71, 10, StemScene::Tick, &scene);  // 3131.1 frames: mid-block
     std::vector<int16_t> mix;
     for (uint32_t c = 0; c < kCalls; ++c) {
@@ -187,8 +195,8 @@ TEST_F(StemMixTest, EachStemEqualsItsVoicesAloneWhereVoicesStartAndStopInsideBlo
           (*stem_out)[s].insert((*stem_out)[s].end(), got.begin(), got.end());
         }
     }
-    KillPeriodicTimer(timer);
-    UseStemMixing(device_, false);
+    EXPECT_EQ(KillPeriodicTimer(timer), 1);
+    EXPECT_EQ(UseStemMixing(device_, false), 1);
     for (SoundBuffer* b : {scene.click, scene.burst, scene.tone, scene.drone}) ReleaseSoundBuffer(b);
     Render(Ramp());  // their sound fades out before the next run
     return mix;

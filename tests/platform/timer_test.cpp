@@ -144,7 +144,7 @@ TEST_F(TestClockTimer, TicksFollowAbsoluteDeadlines) {
     ASSERT_TRUE(s.ticks.WaitFor(due));
     done = due;
   }
-  KillPeriodicTimer(id);
+  EXPECT_EQ(KillPeriodicTimer(id), 1);
   // Delays counted from each callback's end would put tick k at k × 14 ms.
   for (int k = 1; k <= 41; ++k) EXPECT_EQ(s.at[k - 1] - start, k * 10ms) << "tick " << k;
 }

@@ -36,9 +36,9 @@ struct Clicker {
   static void Tick(uint32_t, void* user) {
     auto* c = static_cast<Clicker*>(user);
     c->frames.push_back(RenderedAudioFrames());
-    StopSoundBuffer(c->click);
-    SetSoundBufferPosition(c->click, 0);
-    PlaySoundBuffer(c->click, 0);
+    EXPECT_EQ(StopSoundBuffer(c->click), 1);
+    EXPECT_EQ(SetSoundBufferPosition(c->click, 0), 1);
+    EXPECT_EQ(PlaySoundBuffer(c->click, 0), 1);
     if (static_cast<int>(c->frames.size()) == c->kill_after) c->kill_result = KillPeriodicTimer(c->id);
   }
 };
@@ -58,7 +58,7 @@ TEST_F(VirtualClock, TicksAndTheirNotesLandOnTheStepGrid) {
     const uint64_t origin = RenderedAudioFrames();
     c.id = StartPeriodicTimer(step_ms, 10, Clicker::Tick, &c);
     const std::vector<size_t> onsets = Onsets(Channel(Render(44100 * 3), 0));
-    KillPeriodicTimer(c.id);
+    EXPECT_EQ(KillPeriodicTimer(c.id), 1);
     ASSERT_GE(onsets.size(), 29u);
     for (size_t k = 1; k <= onsets.size(); ++k) {
       const uint64_t due = origin + k * step_ms * 44100 / 1000;
@@ -86,7 +86,7 @@ TEST_F(VirtualClock, NoTickWithoutRendering) {
   EXPECT_TRUE(c.frames.empty());
   Render(442);  // tick 10 is due at frame 441
   EXPECT_EQ(c.frames.size(), 10u);
-  KillPeriodicTimer(c.id);
+  EXPECT_EQ(KillPeriodicTimer(c.id), 1);
   ReleaseSoundBuffer(c.click);
 }
 
@@ -99,13 +99,13 @@ struct Song {
   static void Tick(uint32_t, void* user) {
     auto* s = static_cast<Song*>(user);
     ++s->tick;
-    SetSoundBufferFrequency(s->voice, 8000 + 997 * (s->tick % 40));
-    SetSoundBufferVolume(s->voice, -37 * (s->tick % 50));
-    SetSoundBufferPan(s->voice, 400 * (s->tick % 13) - 2400);
+    EXPECT_EQ(SetSoundBufferFrequency(s->voice, 8000 + 997 * (s->tick % 40)), 1);
+    EXPECT_EQ(SetSoundBufferVolume(s->voice, -37 * (s->tick % 50)), 1);
+    EXPECT_EQ(SetSoundBufferPan(s->voice, 400 * (s->tick % 13) - 2400), 1);
     if (s->tick % 3 == 0) {
-      StopSoundBuffer(s->drum);
-      SetSoundBufferPosition(s->drum, 0);
-      PlaySoundBuffer(s->drum, 0);
+      EXPECT_EQ(StopSoundBuffer(s->drum), 1);
+      EXPECT_EQ(SetSoundBufferPosition(s->drum, 0), 1);
+      EXPECT_EQ(PlaySoundBuffer(s->drum, 0), 1);
     }
   }
 };
@@ -115,7 +115,7 @@ std::vector<uint8_t> RenderSong(const char* wav_path, uint32_t pull = 0) {
   UseOfflineAudio(wav_path);
   SoundDevice* d = CreateSoundDevice();
   SoundBuffer* primary = CreateSoundBuffer(d, BufferDescription{kBufferPrimary, 0, nullptr});
-  SetSoundBufferFormat(primary, Pcm(2, 16, 44100));
+  EXPECT_EQ(SetSoundBufferFormat(primary, Pcm(2, 16, 44100)), 1);
   std::vector<int16_t> wave, hit;
   for (int i = 0; i < 64; ++i) wave.push_back(static_cast<int16_t>((i * 977) % 20000 - 10000));
   for (int i = 0; i < 3000; ++i) hit.push_back(static_cast<int16_t>((i * 7919) % 16000 - 8000));
@@ -124,13 +124,13 @@ std::vector<uint8_t> RenderSong(const char* wav_path, uint32_t pull = 0) {
     SoundBuffer* b = CreateSoundBuffer(d, BufferDescription{0x80E2, uint32_t(s.size() * 2), &f});
     void* r;
     uint32_t n;
-    LockSoundBuffer(b, &r, &n, nullptr, nullptr);
+    EXPECT_EQ(LockSoundBuffer(b, &r, &n, nullptr, nullptr), 1);
     std::memcpy(r, s.data(), n);
-    UnlockSoundBuffer(b, r, n, nullptr, 0);
+    EXPECT_EQ(UnlockSoundBuffer(b, r, n, nullptr, 0), 1);
     return b;
   };
   Song song{make(wave), make(hit)};
-  PlaySoundBuffer(song.voice, 1);
+  EXPECT_EQ(PlaySoundBuffer(song.voice, 1), 1);
   const uint32_t id = StartPeriodicTimer(87, 10, Song::Tick, &song);
   std::vector<uint8_t> bytes;
   for (uint32_t left = 44100 * 2; left > 0;) {
@@ -139,7 +139,7 @@ std::vector<uint8_t> RenderSong(const char* wav_path, uint32_t pull = 0) {
     bytes.insert(bytes.end(), part.begin(), part.end());
     left -= n;
   }
-  KillPeriodicTimer(id);
+  EXPECT_EQ(KillPeriodicTimer(id), 1);
   ReleaseSoundBuffer(song.voice);
   ReleaseSoundBuffer(song.drum);
   ReleaseSoundBuffer(primary);

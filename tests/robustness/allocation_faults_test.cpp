@@ -11,6 +11,7 @@
 #include "engine/song.h"
 #include "platform/audio/sound_buffers.h"
 #include "sound/drum_voice.h"
+#include "sound/melody_voice.h"
 #include "sound/sound_output.h"
 #include "tests/support/song_builder.h"
 #include "tests/support/sound_fixture.h"
@@ -67,21 +68,31 @@ TEST_F(AllocationFaults, PoolsRefusedAtAnyTrackKeepTheSongLoaded) {
   EXPECT_EQ(song.tracks[3].first_note->key, 40);
 }
 
-// A drum track, a sample slot and a buffer's new data: refused, the old sample plays on.
+// A drum track, a sample slot and a buffer's new data: refused, the old sample
+// plays on. Memory runs out at the new buffer (0 allocations left) or between
+// making it and handing it its data (1 left: the unlock is refused); either
+// way the load says so and leaves no half-made buffer behind.
 TEST_F(AllocationFaults, SampleBuffersRefusedKeepTheSamplesTheyHad) {
   SoundFixture sound;
-  ASSERT_EQ(OpenSoundDevice(nullptr), 1);
+  ASSERT_EQ(OpenSoundDevice(), 1);
   ASSERT_EQ(LoadDrumSample("SNARE01", 2), 1);
   ASSERT_EQ(LoadSlotSample("DUMMY", 0), 1);
   SoundBuffer* drum = DrumBuffer(2);
   SoundBuffer* slot = SlotBuffer(0);
   ASSERT_NE(drum, nullptr);
+  const uint32_t buffers = SoundBufferCount(CurrentSoundDevice());
   SetSampleMemoryGate(&CountedSampleMemory);
+  for (int fail_at : {0, 1}) {
+    SCOPED_TRACE(fail_at == 0 ? "the buffer refused" : "its data refused");
+    allocations_left = fail_at;
+    EXPECT_EQ(LoadDrumSample("BASS01", 2), 0);
+    EXPECT_EQ(DrumBuffer(2), drum) << "the drum track lost its sample";
+    allocations_left = fail_at;
+    EXPECT_EQ(LoadSlotSample("SNARE01", 0), 0);
+    EXPECT_EQ(SlotBuffer(0), slot);
+    EXPECT_EQ(SoundBufferCount(CurrentSoundDevice()), buffers) << "a half-made buffer was kept";
+  }
   allocations_left = 0;
-  EXPECT_EQ(LoadDrumSample("BASS01", 2), 0);
-  EXPECT_EQ(DrumBuffer(2), drum) << "the drum track lost its sample";
-  EXPECT_EQ(LoadSlotSample("SNARE01", 0), 0);
-  EXPECT_EQ(SlotBuffer(0), slot);
   void* region;
   uint32_t bytes;
   ASSERT_EQ(LockSoundBuffer(drum, &region, &bytes, nullptr, nullptr), 1);
@@ -92,6 +103,42 @@ TEST_F(AllocationFaults, SampleBuffersRefusedKeepTheSamplesTheyHad) {
   EXPECT_NE(std::count(out.begin(), out.end(), 0), std::ptrdiff_t(out.size()));
   allocations_left = -1;
   EXPECT_EQ(LoadDrumSample("BASS01", 2), 1) << "memory back: loads work again";
+}
+
+// A melody track's sixteen buffers: memory that runs out at any buffer, or at
+// any buffer's data, is reported, and no buffer is left in the bank without
+// its waveform (one that would play silence as if it were the note).
+TEST_F(AllocationFaults, MelodyBuffersRefusedAreReportedAndNoneIsLeftEmpty) {
+  SoundFixture sound;
+  ASSERT_EQ(OpenSoundDevice(), 1);
+  // What each buffer holds when memory suffices.
+  ASSERT_EQ(MakeMelodyInstrument(1, 3, 0), 1);
+  std::vector<std::vector<uint8_t>> whole;
+  for (int octave = 0; octave < kOctaveCount; ++octave) {
+    SoundBufferState state{};
+    ASSERT_EQ(GetSoundBufferState(MelodyBuffer(1, octave, 0), &state), 1);
+    const uint8_t* data = SoundBufferData(MelodyBuffer(1, octave, 0));
+    whole.emplace_back(data, data + state.bytes);
+  }
+  SetSampleMemoryGate(&CountedSampleMemory);
+  // Each buffer takes two: its memory, then its data at the unlock.
+  for (int fail_at : {0, 1, 2, 3, 17, 31}) {
+    SCOPED_TRACE(fail_at);
+    allocations_left = fail_at;
+    EXPECT_EQ(MakeMelodyInstrument(1, 3, 0), 0);
+    int kept = 0;
+    for (int octave = 0; octave < kOctaveCount; ++octave)
+      for (int copy = 0; copy < 2; ++copy)
+        if (SoundBuffer* b = MelodyBuffer(1, octave, copy)) {
+          ++kept;
+          const uint8_t* data = SoundBufferData(b);
+          EXPECT_EQ(std::vector<uint8_t>(data, data + whole[size_t(octave)].size()), whole[size_t(octave)])
+              << "octave " << octave << " copy " << copy << " does not hold its waveform";
+        }
+    EXPECT_EQ(kept, fail_at / 2) << "the buffers made whole stay";
+  }
+  allocations_left = -1;
+  EXPECT_EQ(MakeMelodyInstrument(1, 3, 0), 1) << "memory back: the track builds again";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "engine/song.h"
 #include "platform/graphics/dib.h"
 #include "platform/window/message_box.h"
 #include "sound/drum_voice.h"
@@ -161,6 +162,40 @@ TEST(BadInput, SongFilesThroughEveryCommand) {
   }
 }
 
+// A step of 0 ms is legal song text, so info and decompile take it; every
+// command that plays it refuses in one line, and writes nothing: no file, no
+// temporary, no directory it would have made.
+TEST(BadInput, ASongWhoseClockCannotStartIsRefusedWhereverItWouldPlay) {
+  ScratchDir s;
+  const std::string zvo = std::string("SDL_AUDIODRIVER=dummy timeout 120 ") + PLINKAT_ZVO;  // only a hang ends by the timeout
+  const std::string song = Quoted(s.Write("zero.zvo", SongBuilder().Step(0).Loop(0, 16).Note(0, 0, 40, 2).Bytes()));
+  const std::string out = Quoted((s.dir / "out").string());
+  const struct {
+    std::string args;
+    int status;
+  } commands[] = {
+      {"render " + song + " -o " + out + ".wav", 1},
+      {"render " + song + " --seconds 1 -o " + out + ".wav", 1},
+      {"render " + song + " --stems " + out + "/stems", 1},
+      {"trace " + song + " --ticks 4", 1},
+      {"play " + song + " < /dev/null", 1},
+      {"frames " + song + " --steps 0,2 -o " + out + "/frames", 1},
+      {"info " + song, 0},
+      {"decompile " + song + " -o " + out + ".zvs", 0},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.args);
+    const ZvoRun run = robustness::Shell(zvo + " " + c.args);
+    EXPECT_EQ(run.status, c.status) << run.out;
+    if (c.status == 0) continue;
+    EXPECT_EQ(run.out, "zvo: " + (s.dir / "zero.zvo").string() +
+                           ": cannot play: the clock does not start at a step of 0 ms (a step takes 1 to 65535 ms)\n");
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(s.dir)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"zero.zvo"}) << "something was written";
+  }
+}
+
 // compile reads song text through the same reader: what is no file is refused alike.
 TEST(BadInput, SongTextThatIsNoFile) {
   ScratchDir s;
@@ -187,7 +222,7 @@ TEST(BadInput, SongTextThatIsNoFile) {
 TEST(BadInput, EngineLoadersKeepWhatTheyHad) {
   ScratchDir s;
   SoundFixture sound;
-  ASSERT_EQ(OpenSoundDevice(nullptr), 1);
+  ASSERT_EQ(OpenSoundDevice(), 1);
   const std::string good = s.Write("good.wav", SampleResourceBytes(std::vector<uint8_t>(300, 200)));
   ASSERT_EQ(LoadDrumSampleFile(good.c_str(), 1), 1);
   SoundBuffer* drum = DrumBuffer(1);
@@ -212,10 +247,16 @@ TEST(BadInput, EngineLoadersKeepWhatTheyHad) {
     EXPECT_EQ(DrumBuffer(1), drum);
     EXPECT_EQ(LoadSlotSampleFile(row.path.c_str(), 2), 0);
   }
-  // A song file that is no file: refused at once (a FIFO must not hold the window thread).
+  // A song file that is no file: refused at once (a FIFO must not hold the
+  // window thread), and the system's reason kept through the box.
   SetMessageBoxHandler([](const char*, const char*) {});
-  for (const std::string& path : {s.dir.string(), (s.dir / "fifo.wav").string()})
-    EXPECT_EQ(EngineLoadSongFile(path.c_str()), 0) << path;
+  for (const auto& [path, reason] : {std::pair{s.dir.string(), EISDIR}, std::pair{fifo, EINVAL}}) {
+    SongLoadFailure why;
+    EXPECT_EQ(EngineLoadSongFile(path.c_str(), &why), 0) << path;
+    EXPECT_EQ(why.kind, SongLoadFailure::Kind::cannot_read) << path;
+    EXPECT_EQ(why.file_error, FileReadError::not_a_file) << path;
+    EXPECT_EQ(why.file_errno, reason) << path;
+  }
   SetMessageBoxHandler(nullptr);
   // The waveform table: what is no file is refused and the table kept.
   const auto* table = reinterpret_cast<const uint8_t*>(WaveformTable);

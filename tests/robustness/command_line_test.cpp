@@ -259,7 +259,8 @@ TEST(CommandLine, DecompiledNamesStayInTheirComment) {
 }
 
 // With no descriptor left for the text conversion, the engine's Shift-JIS
-// message box still reaches the terminal escaped, never raw.
+// message box still reaches the terminal escaped, never raw; and zvo then
+// says why the loader refused the song, in the system's words.
 TEST(CommandLine, MessagesStayEscapedWithoutDescriptors) {
   Scratch s;
   ASSERT_EQ(Shell(ZvoCommand("compile " + Q(s.Write("t.zvs", kSongText)) + " -o " + Q(s / "t.zvo"))).status, 0);
@@ -268,6 +269,9 @@ TEST(CommandLine, MessagesStayEscapedWithoutDescriptors) {
                            " --seconds 0.1 -o " + Q(s / "out.wav") + "'");
   EXPECT_EQ(run.status, 1) << run.out;
   EXPECT_NE(run.out.find("\\x83"), std::string::npos) << run.out;
+  // After the engine's box, the loader's reason, the system's own.
+  EXPECT_NE(run.out.find("\nzvo: cannot read " + s / "t.zvo" + ": Too many open files\n"), std::string::npos)
+      << run.out;
   for (char c : run.out) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << run.out;
   EXPECT_FALSE(fs::exists(s / "out.wav"));
 }

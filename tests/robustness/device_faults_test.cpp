@@ -113,7 +113,7 @@ TEST_F(DeviceFaults, NoDeviceThenOneThenItGoesAway) {
             std::vector<std::string>{"the audio device went away: playing on silently, trying it again every second"});
   const int before = ticks;
   EXPECT_TRUE(Within(30s, [&] { return ticks > before + 5; }));
-  KillPeriodicTimer(timer);
+  EXPECT_EQ(KillPeriodicTimer(timer), 1);
   ReleaseSoundDevice(d);
   EXPECT_EQ(fake.opens, fake.closes) << "every open device is closed once";
 }

@@ -75,6 +75,25 @@ TEST(Programs, TheLockLivesInADirectoryOfTheUsersOwn) {
   }
 }
 
+// A later copy learns who holds the guard: the holder's line and process,
+// with nothing in it that a terminal would take for a control sequence.
+TEST(Programs, ALaterCopyLearnsWhoHoldsTheGuard) {
+  Scratch s;
+  EnvironmentVariable runtime("XDG_RUNTIME_DIR", nullptr), tmp("TMPDIR", s.dir.c_str());
+  const std::string name = "plinkat-holder-test-" + std::to_string(getpid());
+  EXPECT_EQ(SingleInstanceHolder(name.c_str()), "") << "no holder yet";
+  ASSERT_EQ(AcquireSingleInstance(name.c_str()), 1);
+  EXPECT_EQ(SingleInstanceHolder(name.c_str()), "") << "held, not described";
+  DescribeSingleInstance(name.c_str(), "Plinkat 44khz, edition 2004-12-14\x1b[2J");
+  const std::string process = " (process " + std::to_string(getpid()) + ")";
+  EXPECT_EQ(SingleInstanceHolder(name.c_str()), "Plinkat 44khz, edition 2004-12-14[2J" + process);
+  DescribeSingleInstance(name.c_str(), "shorter");
+  EXPECT_EQ(SingleInstanceHolder(name.c_str()), "shorter" + process) << "a new line replaces the old whole";
+  ReleaseSingleInstance(name.c_str());
+  DescribeSingleInstance(name.c_str(), "not held");
+  EXPECT_EQ(SingleInstanceHolder(name.c_str()), "");
+}
+
 // A headless run leaves no lock file, and a line of any length is refused short.
 TEST(Programs, HeadlessLeavesNoLockAndCapsItsLines) {
   Scratch s;

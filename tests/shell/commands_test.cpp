@@ -17,6 +17,7 @@
 #include "shell/song_menus.h"
 #include "sound/sound_output.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/song_builder.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -65,13 +66,37 @@ TEST_F(CommandsTest, ThePlayItemAndTheTitleFollowStartSongChangeStopAndPlayAgain
 TEST_F(CommandsTest, TheStatusWordIsFoundBytewiseFromTheEnd) {
   Start("2002-07-05");
   // "ー" is 81 5B in Shift-JIS: its second byte is "[", which must not be taken for the status.
-  SetWindowTitle(window, Utf8ToShiftJis("Plinkat ワールド [停止中]").c_str());
+  SetWindowTitle(window, Utf8ToShiftJis("Plinkat ワールド [停止中]").value().c_str());
   for (int i = 0; i < 3; ++i) {
-    SetTitleStatus(window, Utf8ToShiftJis("演奏中").c_str());
-    SetTitleStatus(window, Utf8ToShiftJis("停止中").c_str());
+    SetTitleStatus(window, Utf8ToShiftJis("演奏中").value().c_str());
+    SetTitleStatus(window, Utf8ToShiftJis("停止中").value().c_str());
   }
-  SetTitleStatus(window, Utf8ToShiftJis("演奏中").c_str());
+  SetTitleStatus(window, Utf8ToShiftJis("演奏中").value().c_str());
   EXPECT_EQ(Title(), "Plinkat ワールド [演奏中]");
+}
+
+// Titles as long as the title buffer takes (255 bytes), "[" at their end:
+// the word is cut to what fits, and where not even "]" fits the title stays.
+TEST_F(CommandsTest, TheStatusWordFitsTheLongestTitle) {
+  Start("2002-07-05");
+  const struct {
+    size_t length;      // of the title, its last byte "["
+    const char* after;  // the title's end afterwards
+  } rows[] = {
+      {246, "[PLAYING]"},   // room to spare
+      {247, "[PLAYING]"},   // exactly 255 bytes with the word
+      {250, "[PLAY]"},
+      {254, "[]"},          // room for "]" only
+      {255, "["},           // none: unchanged (the room once wrapped to a huge count)
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.length);
+    SetWindowTitle(window, (std::string(row.length - 1, 'A') + "[").c_str());
+    SetTitleStatus(window, "PLAYING");
+    char title[1024];   // the whole title the window holds, not only what a 256-byte buffer shows
+    ASSERT_LT(GetWindowTitle(window, title, sizeof title), 256);
+    EXPECT_EQ(std::string(title), std::string(row.length - 1, 'A') + row.after);
+  }
 }
 
 TEST_F(CommandsTest, RepeatOneFreezesAFadeAndReleasingItLetsTheFadeGoOn) {
@@ -127,6 +152,40 @@ TEST_F(CommandsTest, IdsOutsideTheTableChangeNothing) {
     EXPECT_THAT(TakeBoxes(), IsEmpty()) << edition << ": no volume command in this edition";
     TearDown();
   }
+}
+
+// A song of 0 ms steps cannot play: chosen, or reached by auto-advance, it
+// leaves the program stopped as the stop command would, with no box, and
+// the next choice plays.
+TEST_F(CommandsTest, ASongThatCannotPlayLeavesTheProgramStopped) {
+  Start("2002-06-06");   // rows ORIG03 (40005) and OGAWA (40013)
+  resources.Add("OGAWA", "ZVO", SongBuilder().Step(0).Loop(0, 16).Note(0, 0, 40, 2).Bytes());
+  Command(40013);
+  EXPECT_FALSE(EngineIsPlaying());
+  EXPECT_EQ(Title(), "Plinkat [停止中]");
+  EXPECT_EQ(Line(Menu(), "演奏"), "item 40007 □演奏") << "the play item stays";
+  Play(1000);
+  EXPECT_EQ(EngineGetPlayState().play_position, 0);
+
+  Command(40005);
+  ASSERT_TRUE(EngineIsPlaying());
+  EXPECT_EQ(Title(), "Plinkat [演奏中]");
+  Command(40013);   // while a song plays
+  EXPECT_FALSE(EngineIsPlaying());
+  EXPECT_EQ(Title(), "Plinkat [停止中]");
+  EXPECT_EQ(Line(Menu(), "演奏"), "item 40007 □演奏");
+
+  Command(40005);
+  ASSERT_TRUE(EngineIsPlaying());
+  // The first pass, the fade, then auto-advance to the song that cannot play.
+  for (int i = 0; i < 4000 && current_song_index.load() == 0; ++i) Play(200);
+  EXPECT_EQ(current_song_index.load(), 1);
+  EXPECT_FALSE(EngineIsPlaying());
+  EXPECT_EQ(Title(), "Plinkat [停止中]");
+  EXPECT_EQ(Line(Menu(), "演奏"), "item 40007 □演奏");
+  EXPECT_THAT(TakeBoxes(), IsEmpty());
+  Command(40007);
+  EXPECT_TRUE(EngineIsPlaying()) << "row 0 plays again";
 }
 
 TEST_F(CommandsTest, QuitAndCloseBothEndTheLoopWithCodeZero) {

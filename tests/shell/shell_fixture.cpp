@@ -20,15 +20,15 @@ namespace {
 std::vector<std::string> boxes;
 
 void RecordBox(const char* text, const char* caption) {
-  boxes.push_back(ShiftJisToUtf8(caption) + " | " + ShiftJisToUtf8(text));
+  boxes.push_back(ShiftJisToUtf8(caption).value() + " | " + ShiftJisToUtf8(text).value());
 }
 
 void Print(const std::vector<MenuItemView>& items, const std::string& indent, std::string& out) {
   for (const MenuItemView& v : items) {
     out += indent;
     if (v.kind == MenuItemView::Kind::separator) out += "separator";
-    else if (v.kind == MenuItemView::Kind::popup) out += "popup " + ShiftJisToUtf8(v.text);
-    else out += "item " + std::to_string(v.id) + " " + ShiftJisToUtf8(v.text);
+    else if (v.kind == MenuItemView::Kind::popup) out += "popup " + ShiftJisToUtf8(v.text).value();
+    else out += "item " + std::to_string(v.id) + " " + ShiftJisToUtf8(v.text).value();
     if (v.checked) out += " [checked]";
     if (v.is_default) out += " [default]";
     out += "\n";
@@ -76,14 +76,14 @@ std::string ShellFixture::Menu() const {
 std::string ShellFixture::Title() const {
   char title[256];
   GetWindowTitle(window, title, sizeof title);
-  return ShiftJisToUtf8(title);
+  return ShiftJisToUtf8(title).value();
 }
 
 void ShellFixture::Command(uint16_t id) { SendWindowMessage(window, WM_COMMAND, id, 0); }
 
 void ShellFixture::Play(uint32_t ms) {
   PcmFormat f = DefaultOutputFormat();
-  GetAudioOutputFormat(&f);
+  EXPECT_EQ(GetAudioOutputFormat(&f), 1);
   std::vector<uint8_t> out(size_t(f.block_align) * 4096);
   for (uint64_t left = uint64_t(ms) * f.samples_per_sec / 1000; left > 0;) {
     const uint32_t n = uint32_t(std::min<uint64_t>(left, 4096));

@@ -64,7 +64,7 @@ TEST_F(SongMenusTest, EveryEditionsMenusHoldItsCatalogueInOrderWithoutPlaceholde
       shown.pop_back();
     }
     EXPECT_EQ(shown, expected);
-    const std::string first_title = ShiftJisToUtf8(edition->catalogue->rows[0].title);
+    const std::string first_title = ShiftJisToUtf8(edition->catalogue->rows[0].title).value();
     EXPECT_THAT(Menu(), HasSubstr(std::to_string(expected[0]) + " " + first_title));
     TearDown();
   }

@@ -81,13 +81,12 @@ Listening Render(const char* name, double first_pass_seconds, double limit_secon
   Listening l;
   EngineSetRepeatOne(0);
   JoinEngineToSoundDevice();
-  if (!OpenSoundDevice(nullptr)) return l;
+  if (!OpenSoundDevice()) return l;
   EngineLoadSong(name);
-  if (CurrentEdition().output_format_44k) EngineSetOutputFormat();
   EngineSetBar(0);
-  EnginePlay();
+  EXPECT_EQ(EnginePlay(), 1);
   PcmFormat format{};
-  GetAudioOutputFormat(&format);
+  EXPECT_EQ(GetAudioOutputFormat(&format), 1);
   l.rate = format.samples_per_sec;
   l.bits = format.bits_per_sample;
   const uint32_t frames_per_block = 4096;
@@ -324,7 +323,9 @@ TEST_P(SongCheck, TheLoopIsLoopEndMinusLoopBeginSteps) {
     ASSERT_FALSE(ReadSongImage(bytes, 4096, image));
     const SongHeader& h = image.header;
     ResetEngineState();
-    if (!song.HasPools()) song.AllocatePools(4096);
+    if (!song.HasPools()) {
+      ASSERT_EQ(song.AllocatePools(4096), 1);
+    }
     ASSERT_TRUE(song.LoadFromImage(bytes));
     song.Seek(0);
     auto tick = [](int64_t n) {

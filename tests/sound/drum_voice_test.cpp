@@ -19,7 +19,7 @@ namespace {
 class DrumVoiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(OpenSoundDevice(nullptr), 1);
+    ASSERT_EQ(OpenSoundDevice(), 1);
     sound.Take();
   }
   static SoundBufferState State(int drum) {
@@ -126,22 +126,22 @@ class SampleSlotTest : public ::testing::Test {
 };
 
 TEST_F(SampleSlotTest, SlotValuesAndPlayModes) {
-  ASSERT_EQ(OpenSoundDevice(nullptr), 1);
+  ASSERT_EQ(OpenSoundDevice(), 1);
   ASSERT_EQ(LoadSlotSample("DUMMY", 0), 1);
   SoundBuffer* slot = SlotBuffer(0);
   SoundBufferState s{};
   for (auto [value, pan] : {std::pair{0, -2560}, {256, 0}, {512, 2560}}) {
     SetSlotPan(0, value);
-    GetSoundBufferState(slot, &s);
+    EXPECT_EQ(GetSoundBufferState(slot, &s), 1);
     EXPECT_EQ(s.pan, pan) << value;
   }
   for (auto [value, volume] : {std::pair{0, -2400}, {300, 0}}) {
     SetSlotVolume(0, value);
-    GetSoundBufferState(slot, &s);
+    EXPECT_EQ(GetSoundBufferState(slot, &s), 1);
     EXPECT_EQ(s.volume, volume) << value;
   }
   SetSlotFrequency(0, 0);
-  GetSoundBufferState(slot, &s);
+  EXPECT_EQ(GetSoundBufferState(slot, &s), 1);
   EXPECT_EQ(s.frequency, 100u);
   SetSlotFrequency(0, 2195);
   sound.Take();
@@ -149,16 +149,16 @@ TEST_F(SampleSlotTest, SlotValuesAndPlayModes) {
   PlaySlot(0, kSlotLoop);
   sound.Render(300);
   PlaySlot(0, kSlotStop);
-  GetSoundBufferState(slot, &s);
+  EXPECT_EQ(GetSoundBufferState(slot, &s), 1);
   const uint32_t stopped_at = s.position;
   EXPECT_GT(stopped_at, 0u);
   EXPECT_FALSE(s.playing);
   PlaySlot(0, kSlotLoop);
-  GetSoundBufferState(slot, &s);
+  EXPECT_EQ(GetSoundBufferState(slot, &s), 1);
   EXPECT_EQ(s.position, stopped_at) << "loop resumes where it stopped";
   EXPECT_TRUE(s.looping);
   PlaySlot(0, kSlotRestartOnce);
-  GetSoundBufferState(slot, &s);
+  EXPECT_EQ(GetSoundBufferState(slot, &s), 1);
   EXPECT_EQ(s.position, 0u);
   EXPECT_FALSE(s.looping);
   PlaySlot(7, kSlotLoop);   // empty slot: nothing
@@ -169,7 +169,7 @@ TEST_F(SampleSlotTest, SlotValuesAndPlayModes) {
 TEST(SoundOutputTest, WithoutADeviceEverythingStaysSilentAndHarmless) {
   SoundFixture sound;
   UseAudioOutput(AudioOutputKind::none);
-  EXPECT_EQ(OpenSoundDevice(nullptr), 0);
+  EXPECT_EQ(OpenSoundDevice(), 0);
   EXPECT_EQ(LoadSlotSample("DUMMY", 0), 1);
   PlaySlot(0, kSlotLoop);
   EXPECT_EQ(LoadDrumSample("BASS01", 0), 0);

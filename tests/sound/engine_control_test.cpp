@@ -32,8 +32,9 @@ class EngineControlTest : public ::testing::Test {
     JoinEngineToProgram({});
     EngineSetRepeatOne(0);
   }
-  void Open() { ASSERT_EQ(OpenSoundDevice(nullptr), 1); }
+  void Open() { ASSERT_EQ(OpenSoundDevice(), 1); }
   void AddSong(const std::string& name, const SongBuilder& b) { sound.resources.Add(name, "ZVO", b.Bytes()); }
+  static int32_t Position() { return EngineGetPlayState().play_position; }
 
   SoundFixture sound;
   EngineHooks saved_hooks_;
@@ -41,17 +42,19 @@ class EngineControlTest : public ::testing::Test {
 
 TEST_F(EngineControlTest, WithoutADeviceEveryOperationIsANoOp) {
   UseAudioOutput(AudioOutputKind::none);
-  EXPECT_EQ(OpenSoundDevice(nullptr), 0);
+  EXPECT_EQ(OpenSoundDevice(), 0);
   EXPECT_EQ(EngineStart(nullptr), 0);
   AddSong("a", SongBuilder().Note(0, 0, 40, 1));
   EngineLoadSong("a");
   EngineSetBar(3);
-  EXPECT_EQ(EngineGetPosition(), 0);
+  EXPECT_EQ(Position(), 0);
   sequencer.master_volume = 5;
-  EnginePlay();
+  EXPECT_EQ(EnginePlay(), 1) << "without a device the program runs silently";
   EXPECT_EQ(sequencer.master_volume, 127) << "play resets the fade even without a device";
-  EXPECT_EQ(timer_id.load(), 0u);
-  EXPECT_EQ(EngineSetVolume(64), 0);
+  EXPECT_FALSE(EngineIsPlaying());
+  SongLoadFailure why;
+  EXPECT_EQ(EngineLoadSongFile("/nonexistent.zvo", &why), 0);
+  EXPECT_EQ(why.kind, SongLoadFailure::Kind::no_pools) << "no engine, no song record to load into";
   EngineStop();
   EngineEnd();
   EXPECT_THAT(sound.Take(), IsEmpty());
@@ -60,27 +63,22 @@ TEST_F(EngineControlTest, WithoutADeviceEveryOperationIsANoOp) {
 TEST_F(EngineControlTest, MissingWaveformTableLeavesTheEngineInert) {
   sound.resources.Add("WAVEDATA", "NOTWAVE", {});
   TestResources empty;   // no resources at all
-  EXPECT_EQ(OpenSoundDevice(nullptr), 1);
+  EXPECT_EQ(OpenSoundDevice(), 0) << "the device opened, the engine did not start";
+  EXPECT_NE(CurrentSoundDevice(), nullptr);
   EXPECT_EQ(engine_device.load(), nullptr);
   AddSong("a", SongBuilder());
   EngineLoadSong("a");   // must not touch a song without pools
-  EXPECT_EQ(EngineGetPosition(), 0);
+  EXPECT_EQ(Position(), 0);
 }
 
-TEST_F(EngineControlTest, SetBarVolumeAndPosition) {
+TEST_F(EngineControlTest, SetBarMovesThePosition) {
   Open();
   AddSong("a", SongBuilder().Meter(4, 3).Loop(0, 100));
   EngineLoadSong("a");
   EngineSetBar(2);
-  EXPECT_EQ(EngineGetPosition(), 24);
+  EXPECT_EQ(Position(), 24);
   EngineSetBar(0x7FFFFFFF);   // far past any song: clamped, not overflowed
-  EXPECT_EQ(EngineGetPosition(), 0x7FFFFFFF);
-  sequencer.master_volume = 100;
-  EXPECT_EQ(EngineSetVolume(128), 0);
-  EXPECT_EQ(EngineSetVolume(-1), 0);
-  EXPECT_EQ(sequencer.master_volume, 100);
-  EXPECT_EQ(EngineSetVolume(64), 1);
-  EXPECT_EQ(sequencer.master_volume, 64);
+  EXPECT_EQ(Position(), 0x7FFFFFFF);
 }
 
 TEST_F(EngineControlTest, StopThenPlayResumesAtTheNextStepWithTheFadeReset) {
@@ -88,19 +86,19 @@ TEST_F(EngineControlTest, StopThenPlayResumesAtTheNextStepWithTheFadeReset) {
   AddSong("a", SongBuilder().Step(50).Loop(0, 4));
   EngineLoadSong("a");
   EngineSetBar(0);
-  EnginePlay();
+  EXPECT_EQ(EnginePlay(), 1);
   sound.Render(44100 * 50 * 6 / 1000 + 10);   // six ticks: one wrap, fade begun
   EXPECT_EQ(sequencer.loop_count, 1);
   EXPECT_LT(sequencer.master_volume, 127);
   EngineStop();
-  const int32_t stopped_at = EngineGetPosition();
+  const int32_t stopped_at = Position();
   sound.Render(44100);
-  EXPECT_EQ(EngineGetPosition(), stopped_at) << "no tick after stop";
-  EnginePlay();
+  EXPECT_EQ(Position(), stopped_at) << "no tick after stop";
+  EXPECT_EQ(EnginePlay(), 1);
   EXPECT_EQ(sequencer.master_volume, 127);
   EXPECT_EQ(sequencer.loop_count, 0);
   sound.Render(44100 * 50 / 1000 + 5);
-  EXPECT_EQ(EngineGetPosition(), (stopped_at + 1) % 4);
+  EXPECT_EQ(Position(), (stopped_at + 1) % 4);
 }
 
 TEST_F(EngineControlTest, PlayWithoutStopLeavesOneClockTicking) {
@@ -110,13 +108,46 @@ TEST_F(EngineControlTest, PlayWithoutStopLeavesOneClockTicking) {
   AddSong("a", SongBuilder().Step(100).Loop(0, 1000));
   EngineLoadSong("a");
   EngineSetBar(0);
-  EnginePlay();
-  EnginePlay();
+  EXPECT_EQ(EnginePlay(), 1);
+  EXPECT_EQ(EnginePlay(), 1);
   sound.Render(4410 * 10 + 100);
-  EXPECT_EQ(EngineGetPosition(), 10);
+  EXPECT_EQ(Position(), 10);
   EngineStop();
   sound.Render(44100);
-  EXPECT_EQ(EngineGetPosition(), 10) << "no clock survives the stop";
+  EXPECT_EQ(Position(), 10) << "no clock survives the stop";
+}
+
+// A step of 0 ms is legal song text, but no timer takes it: play refuses, and
+// leaves no clock behind, whether a song played before it or not.
+TEST_F(EngineControlTest, ASongWhoseClockCannotStartIsRefusedAndNothingTicks) {
+  Open();
+  AddSong("a", SongBuilder().Step(50).Loop(0, 1000).Note(0, 0, 40, 2));
+  AddSong("zero", SongBuilder().Step(0).Loop(0, 16).Note(0, 0, 40, 2));
+  for (bool after_a_song : {false, true}) {
+    SCOPED_TRACE(after_a_song ? "while a song plays" : "from stopped");
+    if (after_a_song) {
+      EngineLoadSong("a");
+      EngineSetBar(0);
+      ASSERT_EQ(EnginePlay(), 1);
+      sound.Render(44100 / 10);
+      ASSERT_TRUE(EngineIsPlaying());
+    }
+    EngineLoadSong("zero");
+    EngineSetBar(0);
+    EXPECT_EQ(EnginePlay(), 0);
+    EXPECT_FALSE(EngineIsPlaying());
+    sound.Take();
+    sound.Render(44100);
+    EXPECT_EQ(Position(), 0) << "a tick ran";
+    EXPECT_THAT(sound.Take(), IsEmpty());
+    EngineStop();
+  }
+  // The next playable song plays as ever.
+  EngineLoadSong("a");
+  EngineSetBar(0);
+  EXPECT_EQ(EnginePlay(), 1);
+  sound.Render(44100 * 50 * 3 / 1000 + 5);
+  EXPECT_EQ(Position(), 3);
 }
 
 TEST_F(EngineControlTest, FailedLoadReplaysThePreviousSongFromItsStart) {
@@ -124,15 +155,15 @@ TEST_F(EngineControlTest, FailedLoadReplaysThePreviousSongFromItsStart) {
   AddSong("a", SongBuilder().Step(50).Loop(0, 32).Note(0, 0, 40, 2));
   EngineLoadSong("a");
   EngineSetBar(0);
-  EnginePlay();
+  EXPECT_EQ(EnginePlay(), 1);
   sound.Render(44100);
   EngineStop();
   sound.Take();
   EngineLoadSong("missing");
   EngineSetBar(0);
-  EXPECT_EQ(EngineGetPosition(), 0);
+  EXPECT_EQ(Position(), 0);
   EXPECT_EQ(song.step_ms, 50);
-  EnginePlay();
+  EXPECT_EQ(EnginePlay(), 1);
   sound.Render(44100 * 50 / 1000 + 5);
   // Step 0 of the old song again: E (330 Hz, 10560 samples per second at octave 0) starts.
   std::vector<std::string> ops = sound.Take();
@@ -179,7 +210,7 @@ TEST_F(EngineControlTest, NoteOnsetsFallOnTheStepGridAndTheFadeEndsInTheNextSong
   next_song_requests = 0;
   JoinEngineToProgram({.PlayNextSong = &RecordNextSong});
   const uint64_t start = RenderedAudioFrames();
-  EnginePlay();
+  EXPECT_EQ(EnginePlay(), 1);
   // Tick k (processing step k) comes k + 1 steps after the start.
   std::vector<int16_t> sound_out = sound.Render(44100 * 14);
   EXPECT_NEAR(double(FirstSound(sound_out)), 4 * 125 * 44.1, 1.0) << "onset of step 3";

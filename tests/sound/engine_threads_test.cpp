@@ -29,21 +29,29 @@ void NextSongOnTimerThread() {
   EngineStop();
   EngineLoadSong(handovers.load() % 2 ? "b" : "a");
   EngineSetBar(0);
-  EnginePlay();
+  EXPECT_EQ(EnginePlay(), 1);
+}
+
+// Sets the fade's level from the window thread, as a fade far along would have
+// it: with a song restarted every few rounds, this is what lets fades end and
+// hand over while the window keeps changing songs.
+void SetFadeLevel(int32_t level) {
+  std::lock_guard lock(EngineLock());
+  sequencer.master_volume = level;
 }
 
 void PlayFrom(const char* name) {
   EngineStop();
   EngineLoadSong(name);
   EngineSetBar(0);
-  EnginePlay();
+  EXPECT_EQ(EnginePlay(), 1);
 }
 
 TEST(EngineThreadsTest, WindowCommandsAndHandoversFromInsideTicksNeitherRaceNorDeadlock) {
   SoundFixture sound;
   UseVirtualClock(false);                          // real timer threads
   UseAudioOutput(AudioOutputKind::null_output);    // a thread pulls the mix in real time
-  ASSERT_EQ(OpenSoundDevice(nullptr), 1);
+  ASSERT_EQ(OpenSoundDevice(), 1);
   // Two-step loops at 2 ms a step: a fade and a handover every ~130 ms.
   sound.resources.Add("a", "ZVO", SongBuilder().Step(2).Loop(0, 2).Note(0, 0, 40, 1, 200).Note(8, 1, 27, 0, 200).Bytes());
   sound.resources.Add("b", "ZVO", SongBuilder().Step(3).Loop(0, 2).Note(1, 0, 52, 0, 100).Bytes());
@@ -58,8 +66,8 @@ TEST(EngineThreadsTest, WindowCommandsAndHandoversFromInsideTicksNeitherRaceNorD
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "handovers stalled";
     std::this_thread::sleep_for(std::chrono::milliseconds(round % 7));
     if (round % 5 == 0) PlayFrom(round % 2 ? "a" : "b");
-    EngineSetVolume(round % 128);
-    EngineGetPosition();
+    SetFadeLevel(round % 128);
+    EngineGetPlayState();
   }
   EngineStop();
   const int ticks_at_stop = ticks.load();

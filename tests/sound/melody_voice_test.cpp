@@ -19,7 +19,7 @@ namespace {
 class MelodyVoiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(OpenSoundDevice(nullptr), 1);
+    ASSERT_EQ(OpenSoundDevice(), 1);
     sound.Take();
   }
   // The trace lines of a call, frequency lines left out.

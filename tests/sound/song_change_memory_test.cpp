@@ -28,7 +28,7 @@ TEST(SongChangeMemory, ASongLoadedAgainTakesNoNewPages) {
   SoundFixture sound;
   sound.resources.Add("a", "ZVO", SongBuilder().Note(0, 0, 40, 1).Bytes());
   const auto change = [] {
-    ASSERT_EQ(OpenSoundDevice(nullptr), 1);
+    ASSERT_EQ(OpenSoundDevice(), 1);
     EngineLoadSong("a");
     CloseSoundDevice();
   };

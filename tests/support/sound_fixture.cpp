@@ -60,7 +60,7 @@ std::vector<std::string> SoundFixture::Take() {
 
 std::vector<int16_t> SoundFixture::Render(uint32_t frames) {
   PcmFormat format{};
-  GetAudioOutputFormat(&format);
+  (void)GetAudioOutputFormat(&format);   // without an output it stays empty, and the fallbacks below serve
   const uint32_t block = format.block_align ? format.block_align : 2;
   std::vector<uint8_t> bytes(size_t(frames) * block);
   RenderAudio(bytes.data(), frames);

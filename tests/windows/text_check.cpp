@@ -54,14 +54,14 @@ std::string Hex(const std::string& bytes) {
 int main() {
   int failed = 0;
   for (const Case& c : kToUtf8) {
-    const std::string got = ShiftJisToUtf8(c.sjis);
+    const std::string got = ShiftJisToUtf8(c.sjis).value_or("(no converter)");
     if (got != c.utf8) {
       std::printf("FAIL ShiftJisToUtf8 %s: got %s, want %s\n", c.what, Hex(got).c_str(), Hex(c.utf8).c_str());
       ++failed;
     }
   }
   for (const Case& c : kToShiftJis) {
-    const std::string got = Utf8ToShiftJis(c.utf8);
+    const std::string got = Utf8ToShiftJis(c.utf8).value_or("(no converter)");
     if (got != c.sjis) {
       std::printf("FAIL Utf8ToShiftJis %s: got %s, want %s\n", c.what, Hex(got).c_str(), Hex(c.sjis).c_str());
       ++failed;

@@ -53,9 +53,9 @@ std::string box_caption, box_text;
 
 void RecordBox(const char* text, const char* caption) {
   box_open = true;
-  box_caption = ShiftJisToUtf8(caption);
+  box_caption = ShownShiftJis(caption);
   box_text.clear();
-  for (char c : ShiftJisToUtf8(text)) {
+  for (char c : ShownShiftJis(text)) {
     if (c == '\r') continue;
     if (c == '\n') box_text += "\\n";
     else box_text += c;
@@ -70,8 +70,8 @@ void PrintMenu(const std::vector<MenuItemView>& items, const std::string& indent
   for (const MenuItemView& v : items) {
     std::string line = indent;
     if (v.kind == MenuItemView::Kind::separator) line += "separator";
-    else if (v.kind == MenuItemView::Kind::popup) line += "popup " + ShiftJisToUtf8(v.text);
-    else line += "item " + std::to_string(v.id) + " " + ShiftJisToUtf8(v.text);
+    else if (v.kind == MenuItemView::Kind::popup) line += "popup " + ShownShiftJis(v.text);
+    else line += "item " + std::to_string(v.id) + " " + ShownShiftJis(v.text);
     if (v.checked) line += " [checked]";
     if (v.is_default) line += " [default]";
     std::cout << line << "\n";
@@ -82,7 +82,7 @@ void PrintMenu(const std::vector<MenuItemView>& items, const std::string& indent
 void PrintState(PlatformWindow* window) {
   char title[256];
   GetWindowTitle(window, title, sizeof title);
-  std::cout << "title " << ShiftJisToUtf8(title) << "\n";
+  std::cout << "title " << ShownShiftJis(title) << "\n";
   PrintMenu(SnapshotMenu(GetWindowMenu(window)), "");
   const EnginePlayState s = EngineGetPlayState();
   std::cout << "song " << current_song_index.load() << "\n"
@@ -96,7 +96,7 @@ void PrintState(PlatformWindow* window) {
 // Advances the virtual clock by `n` ticks of the running song; nothing while no clock runs.
 void Ticks(uint64_t n) {
   PcmFormat f = DefaultOutputFormat();
-  GetAudioOutputFormat(&f);
+  (void)GetAudioOutputFormat(&f);   // the pulled output chosen at start-up has one; else the default stands
   // 64 frames are far less than a step, so no tick past the n-th is rendered.
   std::vector<uint8_t> out(size_t(f.block_align) * 64);
   const uint64_t target = ticks_seen + n;

@@ -172,16 +172,13 @@ SongLevels MeasureSong(const char* resource_name, bool per_track) {
 
   EngineSetRepeatOne(0);
   JoinEngineToSoundDevice();
-  if (!OpenSoundDevice(nullptr)) return out;
+  if (!OpenSoundDevice()) return out;
   EngineLoadSong(resource_name);
-  if (CurrentEdition().output_format_44k) EngineSetOutputFormat();
   EngineSetBar(0);
-  EnginePlay();
   SoundDevice* device = engine_device.load();
   PcmFormat format{};
-  GetAudioOutputFormat(&format);
   const uint32_t block_frames = 1024;
-  if (!device || !UseStemMixing(device, true, block_frames)) {
+  if (!EnginePlay() || !device || !GetAudioOutputFormat(&format) || !UseStemMixing(device, true, block_frames)) {
     CloseSoundDevice();
     return out;
   }
@@ -272,7 +269,7 @@ SongLevels MeasureSong(const char* resource_name, bool per_track) {
     }
     frame += n;
   }
-  if (stems_on) UseStemMixing(device, false);
+  if (stems_on) (void)UseStemMixing(device, false);   // off again on the device it was on for
   CloseSoundDevice();
 
   out.ok = true;

@@ -32,14 +32,21 @@ namespace {
 using Clock = std::chrono::steady_clock;
 uint32_t kRate = 44100;  // output rate; PLINKAT_TIMING_RATE changes it
 
+// A buffer of `frames` frames all `value`; a measurement without it means nothing, so none is made without it.
 SoundBuffer* Constant(SoundDevice* d, uint32_t frames, int16_t value) {
   const PcmFormat f{1, 1, kRate, kRate * 2, 2, 16, 0};
   SoundBuffer* b = CreateSoundBuffer(d, BufferDescription{0x80E2, frames * 2, &f});
   void* r;
   uint32_t n;
-  LockSoundBuffer(b, &r, &n, nullptr, nullptr);
+  if (b == nullptr || !LockSoundBuffer(b, &r, &n, nullptr, nullptr)) {
+    std::printf("timing: a test buffer could not be made\n");
+    std::exit(1);
+  }
   std::fill_n(static_cast<int16_t*>(r), n / 2, value);
-  UnlockSoundBuffer(b, r, n, nullptr, 0);
+  if (!UnlockSoundBuffer(b, r, n, nullptr, 0)) {
+    std::printf("timing: a test buffer could not be filled\n");
+    std::exit(1);
+  }
   return b;
 }
 
@@ -50,10 +57,11 @@ struct Song {
   static void Tick(uint32_t, void* user) {
     auto* s = static_cast<Song*>(user);
     if (s->unstamped) clock_link::TickStampOnThisThread() = 0;
-    StopSoundBuffer(s->click);
-    SetSoundBufferPosition(s->click, 0);
-    PlaySoundBuffer(s->click, 0);
-    for (SoundBuffer* b : s->others) SetSoundBufferVolume(b, -10000);
+    // On buffers that exist, with values in range, none of these is refused.
+    (void)StopSoundBuffer(s->click);
+    (void)SetSoundBufferPosition(s->click, 0);
+    (void)PlaySoundBuffer(s->click, 0);
+    for (SoundBuffer* b : s->others) (void)SetSoundBufferVolume(b, -10000);
   }
 };
 
@@ -107,7 +115,7 @@ void MeasureLatency(SoundDevice* d, const char* capture) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   uint64_t before = RenderedAudioFrames();
   const Clock::time_point request = Clock::now();
-  PlaySoundBuffer(marker, 0);
+  (void)PlaySoundBuffer(marker, 0);   // it exists: never refused
   // Until the marker is in the capture (the driver writes it a while after
   // mixing) and a render pass after its onset was seen; at most two seconds.
   std::vector<uint64_t> onsets;
@@ -202,15 +210,22 @@ int main(int argc, char** argv) {
     return 1;
   }
   SoundBuffer* primary = CreateSoundBuffer(d, BufferDescription{kBufferPrimary, 0, nullptr});
-  SetSoundBufferFormat(primary, PcmFormat{1, 2, kRate, kRate * 4, 4, 16, 0});
+  if (!SetSoundBufferFormat(primary, PcmFormat{1, 2, kRate, kRate * 4, 4, 16, 0})) {
+    std::printf("timing: the output refused %u Hz\n", kRate);
+    return 1;
+  }
   std::printf("timing: %u Hz, %u-frame blocks, capture %s\n", kRate, LiveBlockFrames(kRate), capture);
   for (uint32_t step : steps) {
     Song song{Constant(d, 64, 12000), {}, getenv("PLINKAT_TIMING_UNSTAMPED") != nullptr};
-    for (auto& b : song.others) b = Constant(d, 512, 1), PlaySoundBuffer(b, 1);
+    for (auto& b : song.others) b = Constant(d, 512, 1), (void)PlaySoundBuffer(b, 1);
     const uint64_t from = RenderedAudioFrames();
     const uint32_t id = StartPeriodicTimer(step, 10, Song::Tick, &song);
+    if (id == 0) {
+      std::printf("timing: the timer refused a step of %u ms\n", step);
+      return 1;
+    }
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    KillPeriodicTimer(id);
+    (void)KillPeriodicTimer(id);   // it runs until killed: the kill finds it
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ReportGrid(Onsets(ReadCapture(capture), from, 12000), step);
     std::printf("    tick operations applied late so far: %llu\n",

@@ -23,10 +23,17 @@ SoundBuffer* SineCycle(SoundDevice* device) {
   SoundBuffer* b = CreateSoundBuffer(device, BufferDescription{0x80E2, kCycle * 2, &f});
   void* r;
   uint32_t n;
-  if (b == nullptr || !LockSoundBuffer(b, &r, &n, nullptr, nullptr)) return nullptr;
+  if (b == nullptr) return nullptr;
+  if (!LockSoundBuffer(b, &r, &n, nullptr, nullptr)) {
+    ReleaseSoundBuffer(b);
+    return nullptr;
+  }
   auto* s = static_cast<int16_t*>(r);
   for (int i = 0; i < kCycle; ++i) s[i] = static_cast<int16_t>(12000 * std::sin(2 * std::numbers::pi * i / kCycle));
-  UnlockSoundBuffer(b, r, n, nullptr, 0);
+  if (!UnlockSoundBuffer(b, r, n, nullptr, 0)) {
+    ReleaseSoundBuffer(b);
+    return nullptr;
+  }
   return b;
 }
 
@@ -42,18 +49,26 @@ int main(int argc, char** argv) {
     return 0;
   }
   SoundBuffer* primary = CreateSoundBuffer(device, BufferDescription{kBufferPrimary, 0, nullptr});
-  SetSoundBufferFormat(primary, PcmFormat{1, 2, 44100, 176400, 4, 16, 0});
+  // A format refused leaves the output's default, in which the tune plays as well.
+  (void)SetSoundBufferFormat(primary, PcmFormat{1, 2, 44100, 176400, 4, 16, 0});
   SoundBuffer* voice = SineCycle(device);
+  if (voice == nullptr) {
+    std::printf("tone: no memory for the tone's buffer; nothing played\n");
+    ReleaseSoundBuffer(primary);
+    ReleaseSoundDevice(device);
+    return 1;
+  }
   const int pitches[] = {262, 294, 330, 349, 392, 440, 494, 523};  // Hz
   int pan = -2560;
+  // The voice exists and every rate and pan here is in range: nothing is refused.
   for (int hz : pitches) {
-    SetSoundBufferFrequency(voice, static_cast<uint32_t>(hz * kCycle));
-    SetSoundBufferPan(voice, pan);
-    PlaySoundBuffer(voice, 1);
+    (void)SetSoundBufferFrequency(voice, static_cast<uint32_t>(hz * kCycle));
+    (void)SetSoundBufferPan(voice, pan);
+    (void)PlaySoundBuffer(voice, 1);
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     pan += 5120 / 7;
   }
-  PlaySoundBuffer(voice, 0);  // finish the cycle, then stop
+  (void)PlaySoundBuffer(voice, 0);  // finish the cycle, then stop
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   std::printf("tone: played %zu notes through the audio device\n", std::size(pitches));
   ReleaseSoundBuffer(voice);

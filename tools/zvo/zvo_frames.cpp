@@ -125,7 +125,12 @@ std::string SongTitle(const ZvoOptions& options) {
       if (strcasecmp(row.resource_name, options.song_resource.c_str()) == 0) return row.title;
     return "\x81\xF4 " + options.song_resource;
   }
-  return "\x81\xF4 " + Utf8ToShiftJis(std::filesystem::path(options.song_path).filename().string());
+  std::string name = std::filesystem::path(options.song_path).filename().string();
+  if (std::optional<std::string> sjis = Utf8ToShiftJis(name)) return "\x81\xF4 " + *sjis;
+  // No converter to be had: the name's ASCII, '?' for the rest, as for a character Shift-JIS lacks.
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+  return "\x81\xF4 " + name;
 }
 
 // The window as the program's start-up leaves it, with the song's title card.
@@ -142,8 +147,7 @@ PlatformWindow* ShowWindow(const ZvoOptions& options) {
 }
 
 void RenderUntilLastStep() {
-  PcmFormat format{};
-  GetAudioOutputFormat(&format);
+  const PcmFormat format = ZvoOutputFormat();
   run.rate = format.samples_per_sec;
   std::vector<uint8_t> block(size_t(1024) * format.block_align);
   const long last = *run.chosen.rbegin();
@@ -169,11 +173,15 @@ int RunFrames(std::span<char* const> args) {
   std::vector<uint8_t> bytes;
   SongImage image;
   if (!ReadZvoSong(options, bytes, image)) return 1;
-  if (!MakeOutputDirectory(run.dir)) return 1;
   UseAudioOutput(AudioOutputKind::pulled);
   UseVirtualClock(true);
   JoinEngineToProgram({.StepScanStrip = &StepAndPicture});
-  if (!StartZvoSong(options)) return 1;
+  // The song first: one that cannot play leaves no directory behind. Nothing
+  // ticks before the first render below.
+  if (!StartZvoSong(options) || !MakeOutputDirectory(run.dir)) {
+    CloseSoundDevice();
+    return 1;
+  }
   PlatformWindow* window = ShowWindow(options);
   if (run.chosen.count(0)) SavePicture(0, 0);
   RenderUntilLastStep();

@@ -14,7 +14,7 @@ void PrintListJson(const EditionProfile& p) {
   const char* separator = "";
   for (const SongCatalogueEntry& row : p.catalogue->Rows()) {
     std::printf("%s{\"id\": %d, \"name\": %s, \"title\": %s}", separator, row.command_id,
-                JsonString(row.resource_name).c_str(), JsonString(ShiftJisToUtf8(row.title)).c_str());
+                JsonString(row.resource_name).c_str(), JsonString(ShownShiftJis(row.title)).c_str());
     separator = ", ";
   }
   std::printf("]}\n");
@@ -35,6 +35,6 @@ int RunList(std::span<char* const> args) {
   }
   std::printf("edition %s: %zu songs\n", p.edition_name, p.catalogue->count);
   for (const SongCatalogueEntry& row : p.catalogue->Rows())
-    std::printf("%5d  %-15s  %s\n", row.command_id, row.resource_name, ShiftJisToUtf8(row.title).c_str());
+    std::printf("%5d  %-15s  %s\n", row.command_id, row.resource_name, ShownShiftJis(row.title).c_str());
   return 0;
 }

@@ -53,33 +53,6 @@ bool AsksForHelp(std::span<char* const> args) {
   return false;
 }
 
-// A Shift-JIS text in UTF-8. Where the conversion cannot run (no descriptor
-// left for it) it hands the text back as it was: every byte past ASCII is then
-// escaped, since some Shift-JIS pairs are also valid UTF-8 and would pass raw.
-std::string ShownShiftJis(const char* sjis) {
-  const std::string utf8 = ShiftJisToUtf8(sjis);
-  if (utf8 != sjis) return utf8;
-  std::string out;
-  for (const char c : utf8) {
-    if (static_cast<unsigned char>(c) < 0x80) {
-      out += c;
-      continue;
-    }
-    char escaped[5];
-    std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
-    out += escaped;
-  }
-  return out;
-}
-
-// The engine's message boxes, one line each, escaped.
-void PrintMessageBox(const char* text, const char* caption) {
-  std::string line = ShownShiftJis(caption) + ": " + ShownShiftJis(text);
-  for (char& c : line)
-    if (c == '\r' || c == '\n') c = ' ';
-  std::fprintf(stderr, "%s\n", ShownText(line, 400).c_str());
-}
-
 // Whatever went to standard output must have arrived: a full disk or a closed
 // pipe is an error, not a success.
 int CheckStandardOutput(int status) {
@@ -103,6 +76,14 @@ int RunCommand(const ZvoCommand& c, std::span<char* const> args) {
   }
 }
 
+// The engine's message boxes, one line each, escaped.
+void PrintMessageBox(const char* text, const char* caption) {
+  std::string line = ShownShiftJis(caption) + ": " + ShownShiftJis(text);
+  for (char& c : line)
+    if (c == '\r' || c == '\n') c = ' ';
+  std::fprintf(stderr, "%s\n", ShownText(line, 400).c_str());
+}
+
 }  // namespace
 
 std::string ZvoUsage(const char* command) {
@@ -111,7 +92,7 @@ std::string ZvoUsage(const char* command) {
 }
 
 int main(int argc, char** argv) {
-  KeepFreedMemory();  // renders load song after song
+  (void)KeepFreedMemory();  // renders load song after song; without the setting only slower
   CleanUpOnTerminatingSignals();
   SetMessageBoxHandler(&PrintMessageBox);
   if (argc < 2) {

@@ -306,17 +306,30 @@ bool OutputIsNotInput(const std::string& input, const std::string& output) {
   return !same;
 }
 
-bool MakeOutputDirectory(const std::string& dir) {
+bool MakeOutputDirectory(const std::string& dir, std::vector<std::string>* made) {
   if (dir.empty()) {
     std::fprintf(stderr, "zvo: no output directory given (the name is empty)\n");
     return false;
   }
   std::error_code ec;
+  if (made) {
+    made->clear();
+    for (std::filesystem::path p = dir; !p.empty() && !std::filesystem::exists(p, ec); p = p.parent_path()) {
+      made->push_back(p.string());
+      if (p == p.parent_path()) break;
+    }
+  }
   std::filesystem::create_directories(dir, ec);
   if (!ec && std::filesystem::is_directory(dir, ec)) return true;
   std::fprintf(stderr, "zvo: cannot make directory %s: %s\n", ShownPath(dir).c_str(),
                ec ? ec.message().c_str() : "is not a directory");
   return false;
+}
+
+void RemoveMadeDirectories(const std::vector<std::string>& made) {
+  std::error_code ec;
+  // Deepest first; remove() takes a directory only while it is empty.
+  for (const std::string& dir : made) std::filesystem::remove(dir, ec);
 }
 
 void CatchRenderInterrupts() {

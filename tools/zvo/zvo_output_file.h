@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // Makes a new empty temporary for output `path` and returns its name; empty
 // (with "zvo: cannot write PATH: REASON") when the output is refused or the
@@ -33,8 +34,12 @@ void DiscardAllTemporaries();
 bool WriteOutputFile(const std::string& path, const void* data, size_t size);
 // False (with a message) when `output` names the file `input` is: the input would be lost.
 bool OutputIsNotInput(const std::string& input, const std::string& output);
-// Makes directory `dir` and its parents as needed; false with "zvo: cannot make directory DIR: REASON".
-bool MakeOutputDirectory(const std::string& dir);
+// Makes directory `dir` and its parents as needed; false with "zvo: cannot
+// make directory DIR: REASON". `made`, when given, receives the directories
+// this call had to make, deepest first, for RemoveMadeDirectories.
+bool MakeOutputDirectory(const std::string& dir, std::vector<std::string>* made = nullptr);
+// Removes directories MakeOutputDirectory made, each only while it is empty.
+void RemoveMadeDirectories(const std::vector<std::string>& made);
 
 // Where to say what was written to `path`: standard error when the output
 // itself is standard output (the line would end up inside the file), else standard output.

@@ -38,23 +38,22 @@ const SongCatalogue* catalogue = nullptr;   // set before the clock runs; read b
 
 void OnInterrupt(int) { finished = true; }
 
-// Loads and starts catalogue row `row` (wrapping). Main thread, or the timer thread inside a tick.
-void StartRow(int row) {
+// Loads and starts catalogue row `row` (wrapping); false when it cannot play.
+// Main thread, or the timer thread inside a tick.
+bool StartRow(int row) {
   const int count = int(catalogue->count);
   row = ((row % count) + count) % count;
   song_row = row;
   EngineStop();
   EngineLoadSong(catalogue->rows[row].resource_name);
   EngineSetBar(0);
-  EnginePlay();
+  return EnginePlay() != 0;
 }
 
 // The end of a fade: on to the next song when steering, else the end. Timer thread, inside its tick.
 void EndOfFade() {
-  if (catalogue != nullptr && song_row >= 0) {
-    StartRow(song_row + 1);
-    return;
-  }
+  // A next song that cannot play ends the player as the last fade does.
+  if (catalogue != nullptr && song_row >= 0 && StartRow(song_row + 1)) return;
   CloseNoteGate(true);   // the rest of this tick starts nothing of the ending song
   EngineStop();
   finished = true;
@@ -100,7 +99,7 @@ void ReadNowPlaying(const ZvoOptions& options, NowPlaying& now, int steps_per_ba
     return;
   }
   const SongCatalogueEntry& entry = catalogue->rows[now.row];
-  now.name = std::string(entry.resource_name) + "  " + ShiftJisToUtf8(entry.title);
+  now.name = std::string(entry.resource_name) + "  " + ShownShiftJis(entry.title);
   // Read from the resources as they are: selecting the edition again would race the timer thread.
   SongImage image;
   auto found = FindResource(entry.resource_name, "ZVO");
@@ -112,11 +111,12 @@ void ReadNowPlaying(const ZvoOptions& options, NowPlaying& now, int steps_per_ba
 void Steer(const PlayerKey& key, TrackMutes& mutes, bool& playing, SoundDevice* device) {
   switch (key.action) {
     case PlayerAction::play_stop:
-      playing ? EngineStop() : EnginePlay();
-      playing = !playing;
+      if (playing)
+        EngineStop();
+      playing = !playing && EnginePlay() != 0;
       break;
-    case PlayerAction::next_song: StartRow(song_row + 1), playing = true; break;
-    case PlayerAction::previous_song: StartRow(song_row < 0 ? -1 : song_row - 1), playing = true; break;
+    case PlayerAction::next_song: playing = StartRow(song_row + 1); break;
+    case PlayerAction::previous_song: playing = StartRow(song_row < 0 ? -1 : song_row - 1); break;
     case PlayerAction::repeat_one: EngineSetRepeatOne(EngineRepeatOne() ? 0 : 1); break;
     case PlayerAction::mute:
     case PlayerAction::solo:
@@ -130,7 +130,8 @@ void Steer(const PlayerKey& key, TrackMutes& mutes, bool& playing, SoundDevice* 
 // The steerable player: keys in, the status block out, every 40 ms.
 void SteerUntilEnd(const ZvoOptions& options, int steps_per_bar_of_file) {
   SoundDevice* device = engine_device.load();
-  UseStemMixing(device, true);
+  // The started song's device takes it; without it the meters would only stay at zero.
+  (void)UseStemMixing(device, true);
   TrackMutes mutes;
   bool playing = true;
   NowPlaying now;

@@ -89,8 +89,7 @@ void PrepareRenderLength(const SongHeader& head, const RenderLength& length) {
 
 uint64_t RenderRunning(const SongHeader& head, const RenderLength& length, RenderSink sink, void* user,
                        uint32_t pull_frames) {
-  PcmFormat format{};
-  GetAudioOutputFormat(&format);
+  const PcmFormat format = ZvoOutputFormat();
   uint64_t total, estimate;
   PlanFrames(head, length, format.samples_per_sec, total, estimate);
   // --seconds fills its length whatever happens; otherwise the render ends a tail after the fade.
@@ -138,8 +137,7 @@ int RenderOne(ZvoOptions options, const std::string& out_path, const RenderLengt
     return 1;
   }
   const uint64_t frames = RenderRunning(image.header, length);
-  PcmFormat format{};
-  GetAudioOutputFormat(&format);
+  const PcmFormat format = ZvoOutputFormat();
   CloseSoundDevice();
   const int error = WavOutputError();
   if (RenderInterruptSignal() != 0 || error != 0) {

@@ -103,8 +103,7 @@ int RenderLoopFiles(const ZvoOptions& options, const std::string& loop_path, con
   UseVirtualClock(true);
   PrepareRenderLength(head, RenderLength{.fade = false});
   if (!StartZvoSong(options)) return 1;
-  PcmFormat format{};
-  GetAudioOutputFormat(&format);
+  const PcmFormat format = ZvoOutputFormat();
   const LoopPlan plan = PlanLoop(head, format.samples_per_sec);
   // The render runs to the end of the pass written; like a plain render, at most an hour.
   if (plan.loop_end > uint64_t(kLongestSeconds * format.samples_per_sec)) {

@@ -66,7 +66,8 @@ int RenderStems(const ZvoOptions& options, const std::string& dir, const RenderL
   std::vector<uint8_t> bytes;
   SongImage image;
   if (!ReadZvoSong(options, bytes, image)) return 1;
-  if (!MakeOutputDirectory(dir)) return 1;
+  std::vector<std::string> made;
+  if (!MakeOutputDirectory(dir, &made)) return 1;
   const std::string mix_path = dir + "/mix.wav";
   const std::string mix_temporary = MakeTemporaryBeside(mix_path);
   if (mix_temporary.empty()) return 1;
@@ -76,16 +77,16 @@ int RenderStems(const ZvoOptions& options, const std::string& dir, const RenderL
   if (!StartZvoSong(options)) {
     CloseSoundDevice();
     DiscardTemporary(mix_temporary);
+    RemoveMadeDirectories(made);   // a song that cannot play writes nothing, not even its directory
     return 1;
   }
   StemFiles files;
   files.device = engine_device.load();
-  PcmFormat format{};
-  GetAudioOutputFormat(&format);
+  const PcmFormat format = ZvoOutputFormat();
   const uint32_t pull = kStemPullBytes / format.block_align;
   bool ok = UseStemMixing(files.device, true, pull) && OpenStemFiles(files, dir, format);
   const uint64_t frames = ok ? RenderRunning(image.header, length, &AppendStems, &files, pull) : 0;
-  UseStemMixing(files.device, false);
+  (void)UseStemMixing(files.device, false);   // off again on the device it was on for
   CloseSoundDevice();
   const int error = WavOutputError();
   if (ok && (RenderInterruptSignal() != 0 || error != 0)) {

@@ -6,6 +6,9 @@
 #include "editions/edition_profile.h"
 #include "editions/edition_resources.h"
 #include "engine/engine.h"
+#include "engine/sequencer.h"
+#include "platform/audio/audio_output.h"
+#include "platform/system/file_read.h"
 #include "platform/system/resources.h"
 #include "sound/sound_output.h"
 #include "tools/zvo/zvo_commands.h"
@@ -14,6 +17,28 @@ namespace {
 
 // An option given last, with no value after it; reported by TakeSongOperand. Main thread.
 std::string option_without_value;
+
+void SayNotAUsableSong(const std::string& name, const SongFormatError& e) {
+  std::fprintf(stderr, "zvo: %s: not a usable song: %s (byte %zu)\n", name.c_str(), e.message, e.offset);
+}
+
+// The one line for a song file the engine's loader refused, from its reason.
+void SaySongNotLoaded(const ZvoOptions& options, const SongLoadFailure& why) {
+  const std::string name = ZvoSongName(options);
+  switch (why.kind) {
+    case SongLoadFailure::Kind::cannot_read:
+      std::fprintf(stderr, "zvo: cannot read %s: %s\n", name.c_str(),
+                   FileReadErrorText(why.file_error, why.file_errno));
+      return;
+    case SongLoadFailure::Kind::not_a_song: SayNotAUsableSong(name, why.format); return;
+    case SongLoadFailure::Kind::no_such_resource:
+      std::fprintf(stderr, "zvo: %s: no such song in the edition (see 'zvo list')\n", name.c_str());
+      return;
+    case SongLoadFailure::Kind::no_pools:
+    case SongLoadFailure::Kind::none: break;
+  }
+  std::fprintf(stderr, "zvo: %s: the engine has no room for a song\n", name.c_str());
+}
 
 }  // namespace
 
@@ -113,7 +138,7 @@ bool ReadZvoSong(const ZvoOptions& options, std::vector<uint8_t>& bytes, SongIma
   }
   SongFormatError e = ReadSongImage(bytes, kNoteCapacity, image);
   if (e) {
-    std::fprintf(stderr, "zvo: %s: not a usable song: %s (byte %zu)\n", name.c_str(), e.message, e.offset);
+    SayNotAUsableSong(name, e);
     return false;
   }
   return true;
@@ -122,22 +147,37 @@ bool ReadZvoSong(const ZvoOptions& options, std::vector<uint8_t>& bytes, SongIma
 bool StartZvoSong(const ZvoOptions& options) {
   SelectZvoEdition(options);
   JoinEngineToSoundDevice();
-  if (!OpenSoundDevice(nullptr) || !engine_device.load()) {
+  if (!OpenSoundDevice()) {
     std::fprintf(stderr, "zvo: the sound device of edition %s did not start\n", options.edition.c_str());
     return false;
   }
-  // A resource was read and checked by ReadZvoSong before; a file is checked by its loader.
+  // A resource was read and checked by ReadZvoSong before; a file is checked
+  // by its loader (again: it may have changed, or no descriptor be left), and
+  // after the loader's box comes its reason.
   if (options.song_resource.empty()) {
-    if (!EngineLoadSongFile(options.song_path.c_str())) {
-      std::fprintf(stderr, "zvo: %s: the song did not load\n", ZvoSongName(options).c_str());
+    SongLoadFailure why;
+    if (!EngineLoadSongFile(options.song_path.c_str(), &why)) {
+      SaySongNotLoaded(options, why);
       return false;
     }
   } else {
     EngineLoadSong(options.song_resource.c_str());
   }
   EngineSetBar(0);
-  EnginePlay();
+  if (!EnginePlay()) {
+    std::fprintf(stderr,
+                 "zvo: %s: cannot play: the clock does not start at a step of %u ms (a step takes 1 to 65535 ms)\n",
+                 ZvoSongName(options).c_str(), unsigned(song.step_ms));
+    return false;
+  }
   return true;
+}
+
+PcmFormat ZvoOutputFormat() {
+  PcmFormat format = DefaultOutputFormat();
+  // Only where no output is chosen is there no format; a started song has one.
+  (void)GetAudioOutputFormat(&format);
+  return format;
 }
 
 int64_t FirstPassSteps(const SongHeader& head) { return std::max<int64_t>(head.loop_end, 1); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/song_format.h"
+#include "platform/audio/sound_buffers.h"
 
 // Options common to info, list, trace, render and play.
 struct ZvoOptions {
@@ -27,8 +28,13 @@ bool ReadZvoSong(const ZvoOptions& options, std::vector<uint8_t>& bytes, SongIma
 std::string ZvoSongName(const ZvoOptions& options);
 
 // Opens the edition's device on the current output and starts the engine,
-// then loads the song (resource or file), rewinds to bar 0 and plays. False with a message.
+// then loads the song (resource or file), rewinds to bar 0 and plays. False
+// with a message when any of it fails (a song whose clock cannot start
+// included); the caller then closes the device and writes nothing.
 bool StartZvoSong(const ZvoOptions& options);
+
+// The format of the output a started song plays on (StartZvoSong opened a device on it).
+PcmFormat ZvoOutputFormat();
 
 // Length of the first pass and of one loop, in steps.
 int64_t FirstPassSteps(const SongHeader& head);

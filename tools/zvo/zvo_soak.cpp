@@ -46,6 +46,7 @@ struct Soak {
   int passes = 2;
   int row = 0, pass = 0;
   bool finished = false;
+  int refused = -1;   // a row whose song would not play; it ends the soak
   std::vector<Played> played;
 } soak;
 
@@ -53,7 +54,7 @@ void StartRow(int row, uint64_t frame) {
   EngineLoadSong(soak.catalogue->rows[row].resource_name);
   EngineSetBar(0);
   soak.played.push_back({row, soak.pass, frame, 0, SoundBufferCount(engine_device.load()), 0});
-  EnginePlay();
+  if (!EnginePlay()) soak.refused = row;
 }
 
 // The program's next song, on the timer's tick at the end of a fade.
@@ -95,12 +96,19 @@ struct Recording {
   }
 };
 
+// 0 when the song does not start: no audio of a song hashes to it in practice.
 uint64_t SoloHash(int row, uint64_t frames, uint32_t align, uint32_t ring_frames) {
-  OpenSoundDevice(nullptr);
+  if (!OpenSoundDevice()) {
+    CloseSoundDevice();
+    return 0;
+  }
   JoinEngineToProgram({.PlayNextSong = [] { EngineStop(); }});
   EngineLoadSong(soak.catalogue->rows[row].resource_name);
   EngineSetBar(0);
-  EnginePlay();
+  if (!EnginePlay()) {
+    CloseSoundDevice();
+    return 0;
+  }
   std::vector<uint8_t> audio(size_t(frames) * align);
   for (uint64_t at = 0; at < frames;) {
     const uint32_t n = uint32_t(std::min<uint64_t>(kRenderBlockFrames, frames - at));
@@ -146,20 +154,19 @@ EditionResult SoakEdition(const std::string& edition, int passes, bool compare, 
   UseVirtualClock(true);
   JoinEngineToSoundDevice();
   EngineSetRepeatOne(0);
-  if (!OpenSoundDevice(nullptr) || !engine_device.load()) {
+  if (!OpenSoundDevice()) {
     std::fprintf(stderr, "zvo: %s: the sound device did not start\n", edition.c_str());
     return {0, 1};
   }
   JoinEngineToProgram({.PlayNextSong = &NextSong});
-  PcmFormat f{};
-  GetAudioOutputFormat(&f);
+  const PcmFormat f = ZvoOutputFormat();
   Recording rec;
   rec.align = f.block_align;
   rec.ring_frames = uint32_t(kRingSeconds * f.samples_per_sec);
   StartRow(0, 0);
   std::vector<uint8_t> block(size_t(kRenderBlockFrames) * f.block_align);
   const uint64_t limit = uint64_t(kLongestSeconds * f.samples_per_sec) * soak.catalogue->count * passes;
-  while (!soak.finished && RenderedAudioFrames() < limit && RenderInterruptSignal() == 0) {
+  while (!soak.finished && soak.refused < 0 && RenderedAudioFrames() < limit && RenderInterruptSignal() == 0) {
     const uint64_t first = RenderedAudioFrames();
     RenderAudio(block.data(), kRenderBlockFrames);
     if (compare) rec.Add(block.data(), kRenderBlockFrames, first);   // --no-compare keeps no audio
@@ -178,6 +185,7 @@ EditionResult SoakEdition(const std::string& edition, int passes, bool compare, 
     std::fprintf(stderr, "zvo: soak %s: %s\n", edition.c_str(), what.c_str());
     ++result.faults;
   };
+  if (soak.refused >= 0) fault(std::string(soak.catalogue->rows[soak.refused].resource_name) + " would not play");
   if (!soak.finished) fault(RenderInterruptSignal() ? InterruptReason() : "the catalogue never came round");
   if (late != 0) fault(std::to_string(late) + " tick operations applied after their frame");
   if (sounding != 0 || loud != 0)
