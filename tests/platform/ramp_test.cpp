@@ -74,11 +74,11 @@ const ChangeCase kChanges[] = {
     {"note change", 25,
      [](Ramps& t, std::vector<SoundBuffer*>& b) {
        b = {t.MonoBufferFor(kLow), t.MonoBufferFor(kHigh)};
-       PlaySoundBuffer(b[0], 1);
+       EXPECT_EQ(PlaySoundBuffer(b[0], 1), 1);
      },
      [](Ramps&, std::vector<SoundBuffer*>& b) {
-       PlaySoundBuffer(b[0], 0);
-       PlaySoundBuffer(b[1], 1);
+       EXPECT_EQ(PlaySoundBuffer(b[0], 0), 1);
+       EXPECT_EQ(PlaySoundBuffer(b[1], 1), 1);
      },
      [](uint32_t f) {
        return (f < kAt + 50 ? Looping(kLow, f) : 0.0) + (f >= kAt ? Looping(kHigh, f - kAt) : 0.0);
@@ -86,21 +86,21 @@ const ChangeCase kChanges[] = {
     {"stop", 0,
      [](Ramps& t, std::vector<SoundBuffer*>& b) {
        b = {t.MonoBufferFor(kLow)};
-       PlaySoundBuffer(b[0], 1);
+       EXPECT_EQ(PlaySoundBuffer(b[0], 1), 1);
      },
-     [](Ramps&, std::vector<SoundBuffer*>& b) { StopSoundBuffer(b[0]); },
+     [](Ramps&, std::vector<SoundBuffer*>& b) { EXPECT_EQ(StopSoundBuffer(b[0]), 1); },
      [](uint32_t f) { return f < kAt ? Looping(kLow, f) : 0.0; }},
     {"position jump", 0,
      [](Ramps& t, std::vector<SoundBuffer*>& b) {
        b = {t.MonoBufferFor(kLow)};
-       PlaySoundBuffer(b[0], 1);
+       EXPECT_EQ(PlaySoundBuffer(b[0], 1), 1);
      },
-     [](Ramps&, std::vector<SoundBuffer*>& b) { SetSoundBufferPosition(b[0], 2 * 20); },
+     [](Ramps&, std::vector<SoundBuffer*>& b) { EXPECT_EQ(SetSoundBufferPosition(b[0], 2 * 20), 1); },
      [](uint32_t f) { return f < kAt ? Looping(kLow, f) : Looping(kLow, f - kAt + 20); }},
     {"release while playing", 0,
      [](Ramps& t, std::vector<SoundBuffer*>& b) {
        b = {t.MonoBufferFor(kLow)};
-       PlaySoundBuffer(b[0], 1);
+       EXPECT_EQ(PlaySoundBuffer(b[0], 1), 1);
      },
      [](Ramps&, std::vector<SoundBuffer*>& b) {
        ReleaseSoundBuffer(b[0]);
@@ -110,7 +110,7 @@ const ChangeCase kChanges[] = {
     // A buffer played once from its start, to its end.
     {"pluck", 200,
      [](Ramps& t, std::vector<SoundBuffer*>& b) { b = {t.MonoBufferFor(kPluck)}; },
-     [](Ramps&, std::vector<SoundBuffer*>& b) { PlaySoundBuffer(b[0], 0); },
+     [](Ramps&, std::vector<SoundBuffer*>& b) { EXPECT_EQ(PlaySoundBuffer(b[0], 0), 1); },
      [](uint32_t f) { return f >= kAt && f < kAt + 400 ? double(kPluck[f - kAt]) : 0.0; }},
 };
 
@@ -155,11 +155,11 @@ TEST_F(Ramps, EndsReachExactSilenceAfterTheirRamp) {
     std::function<void(SoundBuffer*&)> end;
     uint32_t silent_from;  // frames after the end call
   } kEnds[] = {
-      {"stop", true, 300, [](SoundBuffer*& b) { StopSoundBuffer(b); }, kRamp},
+      {"stop", true, 300, [](SoundBuffer*& b) { EXPECT_EQ(StopSoundBuffer(b), 1); }, kRamp},
       {"release", true, 300, [](SoundBuffer*& b) { ReleaseSoundBuffer(b); b = nullptr; }, kRamp},
       {"pass played once", false, 300, [](SoundBuffer*&) {}, 1000 - 300},
-      {"loop played once", true, 300, [](SoundBuffer*& b) { PlaySoundBuffer(b, 0); }, 1000 - 300},
-      {"loop played once near its end", true, 950, [](SoundBuffer*& b) { PlaySoundBuffer(b, 0); }, kRamp},
+      {"loop played once", true, 300, [](SoundBuffer*& b) { EXPECT_EQ(PlaySoundBuffer(b, 0), 1); }, 1000 - 300},
+      {"loop played once near its end", true, 950, [](SoundBuffer*& b) { EXPECT_EQ(PlaySoundBuffer(b, 0), 1); }, kRamp},
   };
   for (const auto& e : kEnds) {
     SCOPED_TRACE(e.name);
@@ -187,14 +187,14 @@ TEST_F(Ramps, AStoppedBufferReportsItsPositionWhileItsSoundFades) {
   std::vector<int16_t> ramp(1000);
   for (int i = 0; i < 1000; ++i) ramp[i] = int16_t(10 * i + 100);
   SoundBuffer* b = MonoBuffer(ramp);
-  PlaySoundBuffer(b, 1);
+  EXPECT_EQ(PlaySoundBuffer(b, 1), 1);
   Render(500);
-  StopSoundBuffer(b);
+  EXPECT_EQ(StopSoundBuffer(b), 1);
   EXPECT_FALSE(State(b).playing);
   EXPECT_EQ(State(b).position, 2u * 500);
   Render(kRamp / 2);
   EXPECT_EQ(State(b).position, 2u * 500) << "the fading sound is not the buffer's";
-  PlaySoundBuffer(b, 1);
+  EXPECT_EQ(PlaySoundBuffer(b, 1), 1);
   const std::vector<int16_t> out = Channel(Render(2 * kRamp), 0);
   EXPECT_EQ(out.back(), ramp[500 + 2 * kRamp - 1]) << "resumed where it stopped";
   ReleaseSoundBuffer(b);
@@ -209,10 +209,10 @@ TEST_F(Ramps, VolumeAndPanJumpsAreRamped) {
   for (const auto& j : kJumps) {
     SCOPED_TRACE(std::to_string(j.volume) + " " + std::to_string(j.pan));
     SoundBuffer* b = ConstantBuffer(64, 16384);
-    PlaySoundBuffer(b, 1);
+    EXPECT_EQ(PlaySoundBuffer(b, 1), 1);
     Render(2 * kRamp);
-    SetSoundBufferVolume(b, j.volume);
-    SetSoundBufferPan(b, j.pan);
+    EXPECT_EQ(SetSoundBufferVolume(b, j.volume), 1);
+    EXPECT_EQ(SetSoundBufferPan(b, j.pan), 1);
     const std::vector<int16_t> out = Render(2 * kRamp);
     for (int channel : {0, 1}) {
       const std::vector<int16_t> c = Channel(out, channel);
@@ -242,15 +242,15 @@ TEST_F(Ramps, TheSameCallsRenderTheSameBytesHoweverTheOutputIsPulled) {
       auto* s = static_cast<Scene*>(user);
       const int k = ++s->ticks;
       SoundBuffer* melody = s->b[k % 2];
-      PlaySoundBuffer(s->b[(k + 1) % 2], 0);  // the old note runs out
-      SetSoundBufferFrequency(melody, 30000 + 911 * (k % 7));
-      PlaySoundBuffer(melody, 1);
-      SetSoundBufferVolume(melody, -(k * 130) % 1500);
-      SetSoundBufferPan(s->b[2], (k * 977) % 4000 - 2000);
-      if (k % 3 == 0) StopSoundBuffer(s->b[2]);
-      if (k % 3 == 1) PlaySoundBuffer(s->b[2], 1);
-      SetSoundBufferPosition(s->b[3], 2 * ((k * 37) % 300));
-      PlaySoundBuffer(s->b[3], 0);
+      EXPECT_EQ(PlaySoundBuffer(s->b[(k + 1) % 2], 0), 1);  // the old note runs out
+      EXPECT_EQ(SetSoundBufferFrequency(melody, 30000 + 911 * (k % 7)), 1);
+      EXPECT_EQ(PlaySoundBuffer(melody, 1), 1);
+      EXPECT_EQ(SetSoundBufferVolume(melody, -(k * 130) % 1500), 1);
+      EXPECT_EQ(SetSoundBufferPan(s->b[2], (k * 977) % 4000 - 2000), 1);
+      if (k % 3 == 0) EXPECT_EQ(StopSoundBuffer(s->b[2]), 1);
+      if (k % 3 == 1) EXPECT_EQ(PlaySoundBuffer(s->b[2], 1), 1);
+      EXPECT_EQ(SetSoundBufferPosition(s->b[3], 2 * ((k * 37) % 300)), 1);
+      EXPECT_EQ(PlaySoundBuffer(s->b[3], 0), 1);
     }
   };
   UseVirtualClock(true);
@@ -258,16 +258,16 @@ TEST_F(Ramps, TheSameCallsRenderTheSameBytesHoweverTheOutputIsPulled) {
     Scene scene;
     scene.b = {MonoBuffer(Cosine(37), 22050), MonoBuffer(Cosine(53), 22050), MonoBuffer(Cosine(91)),
                MonoBuffer(Cosine(100, 6))};
-    for (int s = 0; s < 4; ++s) SetSoundBufferStem(scene.b[s], s % 2 ? 3 : -1);
-    if (stems) UseStemMixing(device_, true, 8192);
+    for (int s = 0; s < 4; ++s) EXPECT_EQ(SetSoundBufferStem(scene.b[s], s % 2 ? 3 : -1), 1);
+    if (stems) EXPECT_EQ(UseStemMixing(device_, true, 8192), 1);
     const uint32_t timer = StartPeriodicTimer(7, 1, Scene::Tick, &scene);  // 308.7 frames: ticks fall mid-pull
     std::vector<int16_t> all;
     for (size_t i = 0; all.size() < 2 * 30000; ++i) {
       const std::vector<int16_t> part = Render(pulls[i % pulls.size()]);
       all.insert(all.end(), part.begin(), part.end());
     }
-    KillPeriodicTimer(timer);
-    UseStemMixing(device_, false);
+    EXPECT_EQ(KillPeriodicTimer(timer), 1);
+    EXPECT_EQ(UseStemMixing(device_, false), 1);
     for (SoundBuffer* b : scene.b) ReleaseSoundBuffer(b);
     Render(4 * kRamp);
     all.resize(2 * 30000);
@@ -287,12 +287,12 @@ TEST_F(Ramps, ManyVoicesEndingAtOnceFadeAndFreeTheirData) {
   std::vector<SoundBuffer*> buffers;
   for (int i = 0; i < 100; ++i) {
     buffers.push_back(MonoBuffer(Cosine(40 + i, 1, 300)));
-    PlaySoundBuffer(buffers.back(), 1);
+    EXPECT_EQ(PlaySoundBuffer(buffers.back(), 1), 1);
   }
   Render(1000);
   for (int i = 0; i < 100; ++i) {
     if (i % 2) {
-      StopSoundBuffer(buffers[i]);
+      EXPECT_EQ(StopSoundBuffer(buffers[i]), 1);
     } else {
       ReleaseSoundBuffer(buffers[i]);
       buffers[i] = nullptr;
