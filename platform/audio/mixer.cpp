@@ -2,6 +2,10 @@
 // ticks, mixes every playing voice into float accumulators in stretches that
 // contain no loop seam, then quantises once into the output format. It knows
 // no outputs: they call MixDevice and then do their own step.
+// No change cuts a waveform: a start ramps in, a change of volume or pan
+// ramps to its new gains, a pass played once fades out before its end, and a
+// voice stopped, moved or released while sounding leaves a tail, a copy of it
+// fading out, mixed after the voices (platform/audio/voice_ramps.cpp).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -99,20 +103,26 @@ void Detach(SoundDevice* d, SoundBuffer* b) {
     SetBit(d->mixed, last_slot, false);
     b->voice.attached = false;
   }
+  // A tail still fading out of the buffer's data frees it when it ends.
+  if (b->voice.block != nullptr && mixer::HandToTail(d, b->voice.block)) b->voice.block = nullptr;
   d->retired_buffers.push_back(b);  // room reserved by the caller
 }
 
 void SetData(SoundDevice* d, MixVoice& v, const mixer::SampleBlock* block) {
-  if (v.block != nullptr) d->retired_blocks.push_back(v.block);  // room reserved by the caller
+  if (v.block != nullptr) mixer::RetireBlock(d, v.block);
   v.block = block;
   v.position %= static_cast<uint64_t>(block->extended) << 32;
 }
 
 // Play semantics: a stopped buffer starts where it stands; a playing one only
 // changes its looping (a looping pass then runs to the buffer's end).
-void Play(SoundDevice* d, MixVoice& v, bool looping) {
+void Play(SoundDevice* d, MixVoice& v, bool looping, uint32_t ramp) {
+  if (v.playing) {
+    mixer::ChangeLooping(d, v, looping, ramp);
+    return;
+  }
   SetPlaying(d, v, true);
-  v.looping = looping;
+  mixer::StartVoice(v, looping, ramp);
 }
 
 uint32_t PositionBytes(const SoundBuffer* b) {
@@ -134,24 +144,31 @@ void ApplyOpLocked(SoundDevice* d, const Op& op) {
   SoundBuffer* b = op.buffer;
   MixVoice& v = b->voice;
   v.seq = std::max(v.seq, op.seq);
+  const uint32_t ramp = RampFrames(d->format.samples_per_sec);
   switch (op.kind) {
     case OpKind::attach:
       v.step = StepFor(v.rate, d->format.samples_per_sec);
       Attach(d, b);
       break;
-    case OpKind::detach: Detach(d, b); return;
+    case OpKind::detach:
+      AddTail(d, v, ramp);  // a release while playing fades out too (a song change)
+      Detach(d, b);
+      return;
     case OpKind::set_data: SetData(d, v, op.block); break;
-    case OpKind::play: Play(d, v, op.value != 0); break;
-    case OpKind::stop: SetPlaying(d, v, false); break;
+    case OpKind::play: Play(d, v, op.value != 0, ramp); break;
+    case OpKind::stop:
+      AddTail(d, v, ramp);
+      SetPlaying(d, v, false);
+      break;
     case OpKind::position:
-      v.position = static_cast<uint64_t>(static_cast<uint32_t>(op.value) / b->format.block_align) << 32;
+      MoveVoice(d, v, static_cast<uint64_t>(static_cast<uint32_t>(op.value) / b->format.block_align) << 32, ramp);
       break;
     case OpKind::rate:
       v.rate = static_cast<uint32_t>(op.value);
       v.step = StepFor(v.rate, d->format.samples_per_sec);
       break;
-    case OpKind::volume: v.volume = op.value; GainsFor(v.volume, v.pan, &v.gain_left, &v.gain_right); break;
-    case OpKind::pan: v.pan = op.value; GainsFor(v.volume, v.pan, &v.gain_left, &v.gain_right); break;
+    case OpKind::volume: v.volume = op.value; NewGains(v, ramp); break;
+    case OpKind::pan: v.pan = op.value; NewGains(v, ramp); break;
     case OpKind::stem: v.stem = static_cast<int8_t>(op.value); break;
   }
   PublishLocked(b);
@@ -167,6 +184,47 @@ struct Kernels {
   MixKernel by_channels[3];
 };
 
+// Zeros frames [from, to) of accumulators that a voice writes over: frames it
+// left silent before frames it sounds in.
+void ZeroFrames(float* left, float* right, uint32_t from, uint32_t to) {
+  std::fill(left + from, left + to, 0.0f);
+  std::fill(right + from, right + to, 0.0f);
+}
+
+// Mixes up to `rest` frames of a voice whose gains move (a ramp under way,
+// the end fade of a pass played once, a tail) or that is silent to its pass's
+// end, up to `limit` (its seam or end), at left and right; returns how many.
+// `audible`: whether it wrote them. Not inlined: most voices are steady.
+[[gnu::noinline]] uint32_t MixChangingVoice(MixVoice& v, MixKernel kernel, uint64_t limit, float* left,
+                                            float* right, uint64_t rest, bool overwrite, bool* audible) {
+  const bool ramping = v.ramp_done < v.ramp_length;
+  *audible = v.end != mixer::EndFade::silent &&
+             (v.gain_left != 0.0f || v.gain_right != 0.0f ||
+              (ramping && (v.from_left != 0.0f || v.from_right != 0.0f)));
+  // The loops take every frame before the end fade of a pass played once,
+  // a ramp under way included.
+  const bool fading = !v.looping && v.end == mixer::EndFade::fade;
+  const uint64_t steady_end = !fading                          ? limit
+                              : limit - v.position > v.fade_span ? limit - v.fade_span
+                                                                 : v.position;
+  if (steady_end <= v.position) return mixer::MixEndFade(v, kernel, limit, left, right, rest, overwrite, *audible);
+  const uint64_t room = steady_end - v.position;
+  uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(rest, (room + v.step - 1) / v.step));
+  if (v.tail) n = std::min(n, v.ramp_length - v.ramp_done);  // a tail ends with its ramp
+  if (*audible) {
+    MixSpan span{v.block->samples.get(), v.position, v.step, n, v.gain_left, v.gain_right, left, right, overwrite};
+    if (ramping) {
+      span.ramp_from_left = v.from_left;
+      span.ramp_from_right = v.from_right;
+      span.ramp_done = v.ramp_done;
+      span.ramp_length = v.ramp_length;
+    }
+    kernel(span);
+  }
+  if (ramping) v.ramp_done = std::min(v.ramp_length, v.ramp_done + n);
+  return n;
+}
+
 // Mixes `frames` output frames of one voice into the accumulators (written
 // over with `overwrite`); returns how many frames from the first it wrote,
 // fewer where it stopped or is silent. Inlined into its callers: called for
@@ -175,9 +233,8 @@ struct Kernels {
                                                    float* right, uint32_t frames, bool overwrite = false) {
   const uint64_t length = static_cast<uint64_t>(v.block->length) << 32;
   const uint64_t extended = static_cast<uint64_t>(v.block->extended) << 32;
-  const bool audible = v.gain_left != 0.0f || v.gain_right != 0.0f;
   const MixKernel kernel = kernels.by_channels[v.block->channels];
-  uint32_t done = 0;
+  uint32_t done = 0, written = 0;
   while (done < frames && v.playing) {
     // A looping voice runs on to the end of the unrolled block; a voice played
     // once stops at the end of the pass it is in.
@@ -185,18 +242,34 @@ struct Kernels {
     const uint64_t limit = v.looping            ? extended
                            : v.position < length ? length
                                                  : (v.position / length + 1) * length;
-    const uint64_t room = limit - v.position;
-    // Most stretches end before the seam: no division for them (steps are
-    // below 2^43 and stretches at most a block, so the product cannot overflow).
     const uint64_t rest = frames - done;
-    const uint32_t n = rest * v.step < room
-                           ? static_cast<uint32_t>(rest)
-                           : static_cast<uint32_t>(std::min<uint64_t>(rest, (room + v.step - 1) / v.step));
-    if (audible)
-      kernel(MixSpan{v.block->samples.get(), v.position, v.step, n, v.gain_left, v.gain_right,
-                     left + done, right + done, overwrite});
+    uint32_t n;
+    bool audible;
+    if (v.ramp_done >= v.ramp_length && v.end == mixer::EndFade::none) {
+      // A steady loop: its gains stay as they are.
+      const uint64_t room = limit - v.position;
+      // Most stretches end before the seam: no division for them (steps are
+      // below 2^43 and stretches at most a block, so the product cannot overflow).
+      n = rest * v.step < room ? static_cast<uint32_t>(rest)
+                               : static_cast<uint32_t>(std::min<uint64_t>(rest, (room + v.step - 1) / v.step));
+      audible = v.gain_left != 0.0f || v.gain_right != 0.0f;
+      if (audible) {
+        if (overwrite && written < done) ZeroFrames(left, right, written, done);
+        kernel(MixSpan{v.block->samples.get(), v.position, v.step, n, v.gain_left, v.gain_right,
+                       left + done, right + done, overwrite});
+      }
+    } else {
+      // Writing over frames this voice left silent before: they must hold zeros.
+      if (overwrite && written < done) ZeroFrames(left, right, written, done);
+      n = MixChangingVoice(v, kernel, limit, left + done, right + done, rest, overwrite, &audible);
+    }
+    if (audible) written = done + n;
     v.position += n * v.step;
     done += n;
+    if (v.tail && v.ramp_done >= v.ramp_length) {
+      v.playing = false;  // faded out
+      break;
+    }
     if (v.position < limit) continue;
     if (v.looping) {
       v.position -= extended;
@@ -205,7 +278,7 @@ struct Kernels {
       v.position = 0;
     }
   }
-  return audible ? done : 0;
+  return written;
 }
 
 // Applies queued operations due at or before `frame`; returns the next stamp
@@ -242,8 +315,7 @@ void MixStretchInto(SoundDevice* d, const Kernels& kernels, uint32_t offset, uin
   mixer::StemMix* stems = d->stems.get();
   uint32_t written = 0;  // stems a voice has written in this stretch
   for (uint32_t word = 0; word * 64 < d->active_count; ++word) d->mixed[word] |= d->sounding[word];
-  ForEachBit(d->sounding, d->active_count, [&](uint32_t slot) {
-    auto& v = d->active[slot]->voice;
+  const auto mix = [&](MixVoice& v) __attribute__((always_inline)) {
     if (kStems && v.stem >= 0) {
       const uint32_t bit = 1u << v.stem;
       float* left = stems->left[v.stem];
@@ -265,8 +337,21 @@ void MixStretchInto(SoundDevice* d, const Kernels& kernels, uint32_t offset, uin
       }
       MixOneVoice(v, kernels, d->left + offset, d->right + offset, frames);
     }
+  };
+  ForEachBit(d->sounding, d->active_count, [&](uint32_t slot) {
+    auto& v = d->active[slot]->voice;
+    mix(v);
     if (!v.playing) SetBit(d->sounding, slot, false);  // a pass played once has ended
   });
+  // Then the tails, oldest first, into the voices' stems.
+  if (d->tail_count > 0) {
+    bool ended = false;
+    for (uint32_t t = 0; t < d->tail_count; ++t) {
+      mix(d->tails[t]);
+      ended |= !d->tails[t].playing;
+    }
+    if (ended) mixer::DropEndedTails(d);
+  }
   if (kStems) {
     // Stems of the block's earlier stretches that no voice wrote in this one.
     mixer::ClearStemRows(*stems, stems->touched & ~written, offset, frames);
@@ -317,10 +402,14 @@ void TakeFormat(SoundDevice* d, PcmFormat* format) {
   *format = d->format;
   if (d->render_format_changes == d->format_changes) return;
   d->render_format_changes = d->format_changes;
-  for (uint32_t i = 0; i < d->active_count; ++i) {
-    auto& v = d->active[i]->voice;
+  const uint32_t ramp = RampFrames(format->samples_per_sec);
+  const auto retune = [&](MixVoice& v) {
     v.step = StepFor(v.rate, format->samples_per_sec);
-  }
+    // A ramp at the new rate, but no longer than what is left: a fade starts at full gain.
+    if (!v.looping && !mixer::InEndFade(v)) v.fade_span = std::min(ramp * v.step, mixer::PassEnd(v) - v.position);
+  };
+  for (uint32_t i = 0; i < d->active_count; ++i) retune(d->active[i]->voice);
+  for (uint32_t i = 0; i < d->tail_count; ++i) retune(d->tails[i]);
 }
 
 }  // namespace

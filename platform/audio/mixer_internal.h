@@ -21,6 +21,7 @@ constexpr uint32_t kBlockFrames = 1024;     // frames mixed per pass
 constexpr uint32_t kMinLoopFrames = 1024;   // short loops are unrolled to at least this
 constexpr uint32_t kGuardFrames = 64;       // copies of the first frames after the end (a kernel reads 63 ahead)
 constexpr uint32_t kMaxBufferBytes = 1u << 28;
+constexpr uint32_t kMaxTails = 64;          // voices fading out after their buffer stopped, per device
 
 // Immutable float frames: the buffer repeated to `extended` frames, then
 // guard frames that continue the loop, so interpolation crosses the seam.
@@ -31,7 +32,12 @@ struct SampleBlock {
   uint16_t channels = 1;
 };
 
-// A buffer as the renderer sees it: rendering thread only.
+// How a pass played once ends: fading out over its last ramp (fade), or
+// silent, while a tail fades out what was heard when it stopped looping (silent).
+enum class EndFade : uint8_t { none, fade, silent };
+
+// A buffer as the renderer sees it: rendering thread only. A tail (a copy
+// fading out after its buffer stopped, jumped or went) is one too.
 struct MixVoice {
   const SampleBlock* block = nullptr;
   uint64_t position = 0;  // 32.32 frames into the extended block
@@ -39,11 +45,19 @@ struct MixVoice {
   uint32_t rate = 22050;
   int32_t volume = 0;
   int32_t pan = 0;
-  float gain_left = 1.0f;
+  float gain_left = 1.0f;   // where the gains are, or go to in the ramp under way
   float gain_right = 1.0f;
+  float from_left = 0.0f;   // where the ramp under way started
+  float from_right = 0.0f;
+  uint32_t ramp_length = 0;  // output frames of that ramp
+  uint32_t ramp_done = 0;    // of them mixed; the ramp is over at ramp_length
+  uint64_t fade_span = 0;    // 32.32 source frames of a pass played once that fade out before its end
+  EndFade end = EndFade::none;  // once only
   bool playing = false;
   bool looping = false;
   bool attached = false;
+  bool tail = false;        // a tail: ends with its ramp
+  bool owns_block = false;  // a tail that frees its block (its buffer's data was replaced or released)
   int8_t stem = -1;   // stem mixing's group, -1 none (platform/audio/stem_mix.h)
   uint32_t seq = 0;   // the newest operation applied
   uint32_t slot = 0;  // index in Device::active
@@ -138,6 +152,10 @@ struct SoundDevice {
   // Bit s set: active[s] played in the pull under way, so its position moves and is published.
   uint64_t mixed[mixer::kMaxBuffers / 64] = {};
   uint32_t render_format_changes = 0;
+  // Tails, oldest first (the order they are added in, so the sums stay the same
+  // however the output is cut into pulls). Render lock held.
+  mixer::MixVoice tails[mixer::kMaxTails];
+  uint32_t tail_count = 0;
   std::atomic<uint64_t> rendered{0};  // output frames rendered; written by the renderer
   std::atomic<uint64_t> late_ops{0};  // timed operations applied after their frame
   // Stem mixing: on while `stems` is set (render lock held to change it).
@@ -172,6 +190,36 @@ std::unique_ptr<SampleBlock> MakeSampleBlock(const uint8_t* bytes, uint32_t size
 void GainsFor(int32_t volume, int32_t pan, float* left, float* right);
 // True for a PCM format this mixer takes (1-2 channels, 8/16 bits, 100-200,000 Hz).
 bool IsValidFormat(const PcmFormat& format);
+
+// Ramps and tails (platform/audio/voice_ramps.cpp). Render lock held; the
+// device lock too for the operations' side (ApplyOpLocked).
+//
+// Gives `block` to the newest tail that plays it, to free when it ends; false when none does.
+bool HandToTail(SoundDevice* device, const SampleBlock* block);
+// A block no buffer plays any more: freed by a caller, or by the tail that still plays it. Device lock held.
+void RetireBlock(SoundDevice* device, const SampleBlock* block);
+// Removes the tails that have ended, keeping the others in their order. Rendering thread, device lock not held.
+void DropEndedTails(SoundDevice* device);
+// The end of the pass a voice played once is in (32.32, in its block).
+uint64_t PassEnd(const MixVoice& voice);
+// True while a pass played once fades out before its end.
+bool InEndFade(const MixVoice& voice);
+// What a voice sounds like now goes on as a tail fading to silence over
+// `ramp` frames, so a stop, a jump or a release cuts no waveform.
+void AddTail(SoundDevice* device, const MixVoice& voice, uint32_t ramp);
+// A stopped voice just set playing: it ramps in from silence over `ramp` frames.
+void StartVoice(MixVoice& voice, bool looping, uint32_t ramp);
+// A playing voice played again: only its looping changes (the play semantics).
+void ChangeLooping(SoundDevice* device, MixVoice& voice, bool looping, uint32_t ramp);
+// New volume or pan: a playing voice ramps to its gains from where it is.
+void NewGains(MixVoice& voice, uint32_t ramp);
+// A new position (32.32): a playing voice's old place fades out and the new one fades in.
+void MoveVoice(SoundDevice* device, MixVoice& voice, uint64_t position, uint32_t ramp);
+// Mixes the end fade of a pass played once through `kernel`: its frames up
+// to `limit` (the pass's end), at most `rest`, each with its own gains (any
+// ramp under way with them); returns how many. Rendering thread.
+uint32_t MixEndFade(MixVoice& voice, MixKernel kernel, uint64_t limit, float* left, float* right, uint64_t rest,
+                    bool overwrite, bool audible);
 
 // Stem mixing inside MixDevice: starts a call of `frames` frames in `format`
 // (the stems' outputs are kept if it is short enough); starts a block; ends

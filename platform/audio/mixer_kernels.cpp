@@ -12,6 +12,8 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define PLINKAT_HAVE_AVX2_KERNEL 1
+#elif defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace {
@@ -24,13 +26,23 @@ inline float Fraction(uint64_t position) {
   return static_cast<float>(static_cast<uint32_t>(position) >> 8) * kFracScale;
 }
 
-// A kernel from its adding form and its writing-over form (MixSpan::overwrite).
-template <void (*kAdd)(const MixSpan&), void (*kOverwrite)(const MixSpan&)>
-void AddOrOverwrite(const MixSpan& s) {
-  if (s.overwrite)
-    kOverwrite(s);
-  else
-    kAdd(s);
+// Where a span's frames take their gains from: the span's, a ramp under way
+// (MixSpan::ramp_length), or each frame's own (MixSpan::frame_gains_left).
+enum class Gains { span, ramp, frames };
+
+// A kernel from its forms: adding or writing over (MixSpan::overwrite), for
+// each source of gains.
+template <template <bool kOverwrite, Gains kGains> class Into>
+[[gnu::always_inline]] inline void AddOrOverwrite(const MixSpan& s) {
+  const Gains gains = s.frame_gains_left != nullptr ? Gains::frames
+                      : s.ramp_done < s.ramp_length  ? Gains::ramp
+                                                     : Gains::span;
+  switch (gains) {
+    case Gains::span: return s.overwrite ? Into<true, Gains::span>::Mix(s) : Into<false, Gains::span>::Mix(s);
+    case Gains::ramp: return s.overwrite ? Into<true, Gains::ramp>::Mix(s) : Into<false, Gains::ramp>::Mix(s);
+    case Gains::frames:
+      return s.overwrite ? Into<true, Gains::frames>::Mix(s) : Into<false, Gains::frames>::Mix(s);
+  }
 }
 
 // A span's accumulators: what they hold, or zeros when they are written over.
@@ -39,33 +51,96 @@ inline float Held(const float* accumulator) {
   return kOverwrite ? 0.0f : *accumulator;
 }
 
-template <bool kOverwrite>
-void MixMonoPortableInto(const MixSpan& s) {
-  uint64_t position = s.position;
-  for (uint32_t j = 0; j < s.frames; ++j) {
-    const float* p = s.samples + (position >> 32);
-    const float v = p[0] + Fraction(position) * (p[1] - p[0]);
-    s.left[j] = Held<kOverwrite>(s.left + j) + v * s.gain_left;
-    s.right[j] = Held<kOverwrite>(s.right + j) + v * s.gain_right;
-    position += s.step;
+// Frame j's gain on one side: the span's (`gain`), the ramp's towards it, or the frame's own.
+template <Gains kGains>
+inline float GainOf(const MixSpan& s, float gain, float ramp_from, const float* frame_gains, uint32_t j) {
+  if (kGains == Gains::frames) return frame_gains[j];
+  if (kGains == Gains::ramp && s.ramp_done + j < s.ramp_length)
+    return ramp_from + (gain - ramp_from) * RampWeight(s.ramp_done + j, s.ramp_length);
+  return gain;
+}
+
+template <bool kOverwrite, Gains kGains>
+struct MixMonoPortableInto {
+  static void Mix(const MixSpan& s) {
+    uint64_t position = s.position;
+    for (uint32_t j = 0; j < s.frames; ++j) {
+      const float* p = s.samples + (position >> 32);
+      const float v = p[0] + Fraction(position) * (p[1] - p[0]);
+      s.left[j] = Held<kOverwrite>(s.left + j) + v * GainOf<kGains>(s, s.gain_left, s.ramp_from_left, s.frame_gains_left, j);
+      s.right[j] =
+          Held<kOverwrite>(s.right + j) + v * GainOf<kGains>(s, s.gain_right, s.ramp_from_right, s.frame_gains_right, j);
+      position += s.step;
+    }
+  }
+};
+
+constexpr MixKernel MixMonoPortable = AddOrOverwrite<MixMonoPortableInto>;
+
+template <bool kOverwrite, Gains kGains>
+struct MixStereoPortableInto {
+  static void Mix(const MixSpan& s) {
+    uint64_t position = s.position;
+    for (uint32_t j = 0; j < s.frames; ++j) {
+      const float* p = s.samples + 2 * (position >> 32);
+      const float f = Fraction(position);
+      s.left[j] = Held<kOverwrite>(s.left + j) +
+                  (p[0] + f * (p[2] - p[0])) * GainOf<kGains>(s, s.gain_left, s.ramp_from_left, s.frame_gains_left, j);
+      s.right[j] = Held<kOverwrite>(s.right + j) + (p[1] + f * (p[3] - p[1])) *
+                                                       GainOf<kGains>(s, s.gain_right, s.ramp_from_right, s.frame_gains_right, j);
+      position += s.step;
+    }
+  }
+};
+
+constexpr MixKernel MixStereoPortable = AddOrOverwrite<MixStereoPortableInto>;
+
+}  // namespace
+
+void RampGains(const GainRamp& r, uint32_t frames, float* left, float* right) {
+  const uint32_t in_ramp = r.done >= r.length ? 0 : std::min(frames, r.length - r.done);
+  const float delta_left = r.to_left - r.from_left, delta_right = r.to_right - r.from_right;
+  uint32_t j = 0;
+#ifdef __SSE2__
+  // Four frames at a time: the same conversions, products and sums as the
+  // loop below, so the same bits (one at a time, this cost more than mixing the frames).
+  const __m128 scale = _mm_set1_ps(1.0f / static_cast<float>(r.length + 1));
+  const __m128 from_left = _mm_set1_ps(r.from_left), from_right = _mm_set1_ps(r.from_right);
+  const __m128 slope_left = _mm_set1_ps(delta_left), slope_right = _mm_set1_ps(delta_right);
+  __m128i count = _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(r.done)), _mm_setr_epi32(1, 2, 3, 4));
+  for (; j + 4 <= in_ramp; j += 4) {
+    const __m128 w = _mm_mul_ps(_mm_cvtepi32_ps(count), scale);
+    _mm_storeu_ps(left + j, _mm_add_ps(from_left, _mm_mul_ps(slope_left, w)));
+    _mm_storeu_ps(right + j, _mm_add_ps(from_right, _mm_mul_ps(slope_right, w)));
+    count = _mm_add_epi32(count, _mm_set1_epi32(4));
+  }
+#endif
+  for (; j < in_ramp; ++j) {
+    const float w = RampWeight(r.done + j, r.length);
+    left[j] = r.from_left + delta_left * w;
+    right[j] = r.from_right + delta_right * w;
+  }
+  if (r.fade_distance == 0) {
+    std::fill(left + in_ramp, left + frames, r.to_left);
+    std::fill(right + in_ramp, right + frames, r.to_right);
+    return;
+  }
+  // The fade in the same pass: each frame's gains scaled by its distance to the pass's end.
+  const float fade_scale = 1.0f / static_cast<float>(r.fade_span);
+  uint64_t distance = r.fade_distance;
+  for (j = 0; j < frames; ++j, distance = distance > r.step ? distance - r.step : 0) {
+    float gain_left = j < in_ramp ? left[j] : r.to_left, gain_right = j < in_ramp ? right[j] : r.to_right;
+    if (distance != 0 && distance < r.fade_span) {
+      const float f = static_cast<float>(distance) * fade_scale;
+      gain_left *= f;
+      gain_right *= f;
+    }
+    left[j] = gain_left;
+    right[j] = gain_right;
   }
 }
 
-constexpr MixKernel MixMonoPortable = AddOrOverwrite<MixMonoPortableInto<false>, MixMonoPortableInto<true>>;
-
-template <bool kOverwrite>
-void MixStereoPortableInto(const MixSpan& s) {
-  uint64_t position = s.position;
-  for (uint32_t j = 0; j < s.frames; ++j) {
-    const float* p = s.samples + 2 * (position >> 32);
-    const float f = Fraction(position);
-    s.left[j] = Held<kOverwrite>(s.left + j) + (p[0] + f * (p[2] - p[0])) * s.gain_left;
-    s.right[j] = Held<kOverwrite>(s.right + j) + (p[1] + f * (p[3] - p[1])) * s.gain_right;
-    position += s.step;
-  }
-}
-
-constexpr MixKernel MixStereoPortable = AddOrOverwrite<MixStereoPortableInto<false>, MixStereoPortableInto<true>>;
+namespace {
 
 inline int16_t ToS16(float x) {
   const float y = std::clamp(x * 32768.0f, -32768.0f, 32767.0f);
@@ -134,7 +209,54 @@ __attribute__((target("avx2"), always_inline)) inline void Advance(Lanes& p, __m
   p.fraction = sum;
 }
 
-template <Reach kReach, bool kOverwrite>
+// Eight lanes' gains on one side in a ramp: from + (to - from) × weight, fused,
+// for the lanes still in it (`count` is each lane's frame in the ramp, from 1);
+// `to` for the others.
+__attribute__((target("avx2,fma"), always_inline)) inline __m256 RampedGains8(__m256 from, __m256 to, __m256i count,
+                                                                            __m256 scale, __m256i length) {
+  const __m256 ramped = _mm256_fmadd_ps(_mm256_sub_ps(to, from), _mm256_mul_ps(_mm256_cvtepi32_ps(count), scale), from);
+  return _mm256_blendv_ps(to, ramped, _mm256_castsi256_ps(_mm256_cmpgt_epi32(length, count)));
+}
+
+// A span's gains, eight lanes at a time: the span's, its ramp's or the frames' own.
+struct GainLanes8 {
+  __m256 span_left, span_right, from_left, from_right, scale;
+  __m256i end, count;  // the ramp's length + 1; each lane's frame in the ramp, from 1
+  const float* frames_left;
+  const float* frames_right;
+  uint32_t ramp_frames;  // frames of the span in the ramp
+
+  __attribute__((target("avx2"), always_inline)) explicit GainLanes8(const MixSpan& s)
+      : span_left(_mm256_set1_ps(s.gain_left)),
+        span_right(_mm256_set1_ps(s.gain_right)),
+        from_left(_mm256_set1_ps(s.ramp_from_left)),
+        from_right(_mm256_set1_ps(s.ramp_from_right)),
+        scale(_mm256_set1_ps(1.0f / static_cast<float>(s.ramp_length + 1))),
+        end(_mm256_set1_epi32(static_cast<int32_t>(s.ramp_length + 1))),
+        count(_mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(s.ramp_done)),
+                               _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 8))),
+        frames_left(s.frame_gains_left),
+        frames_right(s.frame_gains_right),
+        ramp_frames(s.ramp_done < s.ramp_length ? s.ramp_length - s.ramp_done : 0) {}
+
+  // The gains of the eight frames from `at` (lanes off `m` are not read), then on to the next eight.
+  template <Gains kGains>
+  __attribute__((target("avx2,fma"), always_inline)) void Next(uint32_t at, __m256i m, __m256* left, __m256* right) {
+    if (kGains == Gains::frames) {
+      *left = _mm256_maskload_ps(frames_left + at, m);
+      *right = _mm256_maskload_ps(frames_right + at, m);
+    } else if (kGains == Gains::ramp && at < ramp_frames) {
+      *left = RampedGains8(from_left, span_left, count, scale, end);
+      *right = RampedGains8(from_right, span_right, count, scale, end);
+    } else {
+      *left = span_left;
+      *right = span_right;
+    }
+    count = _mm256_add_epi32(count, _mm256_set1_epi32(8));
+  }
+};
+
+template <Reach kReach, bool kOverwrite, Gains kGains>
 __attribute__((target("avx2,fma"))) void MixMonoAvx2Into(const MixSpan& s) {
   // Locals: stores through the accumulators could otherwise alias the span.
   const float* const samples = s.samples;
@@ -152,7 +274,7 @@ __attribute__((target("avx2,fma"))) void MixMonoAvx2Into(const MixSpan& s) {
   const uint64_t step8 = 8 * s.step;
   const __m256i whole = _mm256_set1_epi32(static_cast<int32_t>(step8 >> 32));
   const __m256i part = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(step8)));
-  const __m256 gl = _mm256_set1_ps(s.gain_left), gr = _mm256_set1_ps(s.gain_right);
+  GainLanes8 gains(s);
   const __m256 all = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
   uint64_t lane0 = s.position;
   uint32_t j = 0;
@@ -160,6 +282,8 @@ __attribute__((target("avx2,fma"))) void MixMonoAvx2Into(const MixSpan& s) {
     const __m256 v = Interpolate<kReach>(samples, p, all, static_cast<int>(lane0 >> 32));
     const __m256 held_left = kOverwrite ? _mm256_setzero_ps() : _mm256_loadu_ps(left + j);
     const __m256 held_right = kOverwrite ? _mm256_setzero_ps() : _mm256_loadu_ps(right + j);
+    __m256 gl, gr;
+    gains.Next<kGains>(j, _mm256_castps_si256(all), &gl, &gr);
     _mm256_storeu_ps(left + j, _mm256_fmadd_ps(v, gl, held_left));
     _mm256_storeu_ps(right + j, _mm256_fmadd_ps(v, gr, held_right));
     Advance(p, whole, part);
@@ -171,12 +295,22 @@ __attribute__((target("avx2,fma"))) void MixMonoAvx2Into(const MixSpan& s) {
   const __m256 v = Interpolate<kReach>(samples, p, _mm256_castsi256_ps(m), static_cast<int>(lane0 >> 32));
   const __m256 held_left = kOverwrite ? _mm256_setzero_ps() : _mm256_maskload_ps(left + j, m);
   const __m256 held_right = kOverwrite ? _mm256_setzero_ps() : _mm256_maskload_ps(right + j, m);
+  __m256 gl, gr;
+  gains.Next<kGains>(j, m, &gl, &gr);
   _mm256_maskstore_ps(left + j, m, _mm256_fmadd_ps(v, gl, held_left));
   _mm256_maskstore_ps(right + j, m, _mm256_fmadd_ps(v, gr, held_right));
 }
 
 template <Reach kReach>
-constexpr MixKernel MixMonoAvx2 = AddOrOverwrite<MixMonoAvx2Into<kReach, false>, MixMonoAvx2Into<kReach, true>>;
+struct MonoAvx2 {
+  template <bool kOverwrite, Gains kGains>
+  struct Into {
+    static void Mix(const MixSpan& s) { MixMonoAvx2Into<kReach, kOverwrite, kGains>(s); }
+  };
+};
+
+template <Reach kReach>
+constexpr MixKernel MixMonoAvx2 = AddOrOverwrite<MonoAvx2<kReach>::template Into>;
 
 void MixMonoAvx2Any(const MixSpan& s) {
   if (s.step <= (1ull << 32))
@@ -309,7 +443,51 @@ __attribute__((target("avx512f"), always_inline)) inline __m512 Interpolate16(co
   return _mm512_fmadd_ps(f, _mm512_sub_ps(b, a), a);
 }
 
-template <Reach kReach, bool kOverwrite>
+// Sixteen lanes' gains in a ramp, as RampedGains8 gives eight.
+__attribute__((target("avx512f"), always_inline)) inline __m512 RampedGains16(__m512 from, __m512 to, __m512i count,
+                                                                             __m512 scale, __m512i length) {
+  const __m512 ramped = _mm512_fmadd_ps(_mm512_sub_ps(to, from), _mm512_mul_ps(_mm512_cvtepi32_ps(count), scale), from);
+  return _mm512_mask_mov_ps(to, _mm512_cmpgt_epi32_mask(length, count), ramped);
+}
+
+// A span's gains, sixteen lanes at a time, as GainLanes8 gives eight.
+struct GainLanes16 {
+  __m512 span_left, span_right, from_left, from_right, scale;
+  __m512i end, count;
+  const float* frames_left;
+  const float* frames_right;
+  uint32_t ramp_frames;
+
+  __attribute__((target("avx512f"), always_inline)) explicit GainLanes16(const MixSpan& s)
+      : span_left(_mm512_set1_ps(s.gain_left)),
+        span_right(_mm512_set1_ps(s.gain_right)),
+        from_left(_mm512_set1_ps(s.ramp_from_left)),
+        from_right(_mm512_set1_ps(s.ramp_from_right)),
+        scale(_mm512_set1_ps(1.0f / static_cast<float>(s.ramp_length + 1))),
+        end(_mm512_set1_epi32(static_cast<int32_t>(s.ramp_length + 1))),
+        count(_mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(s.ramp_done)),
+                               _mm512_setr_epi32(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16))),
+        frames_left(s.frame_gains_left),
+        frames_right(s.frame_gains_right),
+        ramp_frames(s.ramp_done < s.ramp_length ? s.ramp_length - s.ramp_done : 0) {}
+
+  template <Gains kGains>
+  __attribute__((target("avx512f"), always_inline)) void Next(uint32_t at, __mmask16 m, __m512* left, __m512* right) {
+    if (kGains == Gains::frames) {
+      *left = _mm512_maskz_loadu_ps(m, frames_left + at);
+      *right = _mm512_maskz_loadu_ps(m, frames_right + at);
+    } else if (kGains == Gains::ramp && at < ramp_frames) {
+      *left = RampedGains16(from_left, span_left, count, scale, end);
+      *right = RampedGains16(from_right, span_right, count, scale, end);
+    } else {
+      *left = span_left;
+      *right = span_right;
+    }
+    count = _mm512_add_epi32(count, _mm512_set1_epi32(16));
+  }
+};
+
+template <Reach kReach, bool kOverwrite, Gains kGains>
 __attribute__((target("avx512f"))) void MixMonoAvx512Into(const MixSpan& s) {
   const float* const samples = s.samples;
   float* const left = s.left;
@@ -325,13 +503,15 @@ __attribute__((target("avx512f"))) void MixMonoAvx512Into(const MixSpan& s) {
   const uint64_t step16 = 16 * s.step;
   const __m512i whole = _mm512_set1_epi32(static_cast<int32_t>(step16 >> 32));
   const __m512i part = _mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(step16)));
-  const __m512 gl = _mm512_set1_ps(s.gain_left), gr = _mm512_set1_ps(s.gain_right);
+  GainLanes16 gains(s);
   uint64_t lane0 = s.position;
   uint32_t j = 0;
   for (; j + 16 <= frames; j += 16) {
     const __m512 v = Interpolate16<kReach>(samples, p, 0xFFFF, static_cast<int>(lane0 >> 32));
     const __m512 held_left = kOverwrite ? _mm512_setzero_ps() : _mm512_loadu_ps(left + j);
     const __m512 held_right = kOverwrite ? _mm512_setzero_ps() : _mm512_loadu_ps(right + j);
+    __m512 gl, gr;
+    gains.Next<kGains>(j, 0xFFFF, &gl, &gr);
     _mm512_storeu_ps(left + j, _mm512_fmadd_ps(v, gl, held_left));
     _mm512_storeu_ps(right + j, _mm512_fmadd_ps(v, gr, held_right));
     // Next lanes: a fraction that wrapped carries one frame.
@@ -347,12 +527,22 @@ __attribute__((target("avx512f"))) void MixMonoAvx512Into(const MixSpan& s) {
   const __m512 v = Interpolate16<kReach>(samples, p, m, static_cast<int>(lane0 >> 32));
   const __m512 held_left = kOverwrite ? _mm512_setzero_ps() : _mm512_maskz_loadu_ps(m, left + j);
   const __m512 held_right = kOverwrite ? _mm512_setzero_ps() : _mm512_maskz_loadu_ps(m, right + j);
+  __m512 gl, gr;
+  gains.Next<kGains>(j, m, &gl, &gr);
   _mm512_mask_storeu_ps(left + j, m, _mm512_fmadd_ps(v, gl, held_left));
   _mm512_mask_storeu_ps(right + j, m, _mm512_fmadd_ps(v, gr, held_right));
 }
 
 template <Reach kReach>
-constexpr MixKernel MixMonoAvx512 = AddOrOverwrite<MixMonoAvx512Into<kReach, false>, MixMonoAvx512Into<kReach, true>>;
+struct MonoAvx512 {
+  template <bool kOverwrite, Gains kGains>
+  struct Into {
+    static void Mix(const MixSpan& s) { MixMonoAvx512Into<kReach, kOverwrite, kGains>(s); }
+  };
+};
+
+template <Reach kReach>
+constexpr MixKernel MixMonoAvx512 = AddOrOverwrite<MonoAvx512<kReach>::template Into>;
 
 void MixMonoAvx512Any(const MixSpan& s) {
   if (s.step <= (1ull << 32))

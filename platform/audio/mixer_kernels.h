@@ -16,6 +16,18 @@ struct MixSpan {
   float* left;           // accumulators, `frames` long
   float* right;
   bool overwrite = false;  // the accumulators hold nothing to keep: the frames as if added to zeros
+  // A ramp under way, when ramp_done < ramp_length: frame j's gains go from
+  // ramp_from towards gain_left and gain_right as frame ramp_done + j of a
+  // ramp of ramp_length frames (RampWeight below); the frames past it take
+  // gain_left and gain_right. The vector loops fuse the ramp's multiply-add.
+  float ramp_from_left = 0.0f;
+  float ramp_from_right = 0.0f;
+  uint32_t ramp_done = 0;
+  uint32_t ramp_length = 0;
+  // Where set, each frame's own gains (`frames` of each) instead: the end
+  // fade of a pass played once (RampGains below).
+  const float* frame_gains_left = nullptr;
+  const float* frame_gains_right = nullptr;
 };
 // Adds the span's frames, linearly interpolated, into span.left and span.right
 // (with `overwrite`, into zeros: the same bits, without reading them).
@@ -26,6 +38,27 @@ MixKernel FindMixKernel(uint16_t channels);
 MixKernel FindPortableMixKernel(uint16_t channels);
 // Makes FindMixKernel return the portable kernels only (true) or the widest (false), for benchmarks.
 void UsePortableMixKernelsOnly(bool on);
+
+// The gains of a voice's frames where they move (a few milliseconds at its
+// starts, stops and changes of volume or pan): frame j is frame done + j of
+// a ramp of `length` frames from `from` to `to` (past its end: `to`); with a
+// fade, the gains are also scaled by the frame's distance to the end of its
+// pass over fade_span, where that is below one.
+struct GainRamp {
+  float from_left, from_right, to_left, to_right;
+  uint32_t done, length;
+  uint64_t fade_distance;  // 32.32 source frames from the first frame to the pass's end; 0: no fade
+  uint64_t fade_span;      // 32.32 source frames the fade takes
+  uint64_t step;           // 32.32 source frames per output frame
+};
+// The weight of frame i (from 0) of a ramp of `length` frames: (i + 1) / (length + 1),
+// so a ramp's frames lie strictly between where it starts and where it ends.
+inline float RampWeight(uint32_t i, uint32_t length) {
+  return static_cast<float>(i + 1) * (1.0f / static_cast<float>(length + 1));
+}
+// Writes the gains of the ramp's first `frames` frames into `left` and `right`.
+// The same operations on every processor, so the same bits.
+void RampGains(const GainRamp& ramp, uint32_t frames, float* left, float* right);
 
 // Every mixing loop this processor runs, the portable ones included, for
 // tests that hold them to the portable loop and to each other. A loop takes

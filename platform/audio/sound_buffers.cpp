@@ -256,6 +256,10 @@ const uint8_t* SoundBufferData(const SoundBuffer* buffer) {
 
 PcmFormat DefaultOutputFormat() { return PcmFormat{1, 2, 22050, 44100, 2, 8, 0}; }
 
+uint32_t RampFrames(uint32_t rate) {
+  return std::max<uint32_t>(1, static_cast<uint32_t>((uint64_t(rate) * kRampMicroseconds + 500000) / 1000000));
+}
+
 namespace mixer {
 
 SoundDevice* NewDevice() {
@@ -274,6 +278,8 @@ void FreeDevice(SoundDevice* d) {
       ApplyOpLocked(d, d->queue[d->queue_head]);
   }
   std::vector<const SampleBlock*> blocks(d->retired_blocks.begin(), d->retired_blocks.end());
+  for (uint32_t i = 0; i < d->tail_count; ++i)
+    if (d->tails[i].owns_block) blocks.push_back(d->tails[i].block);
   std::vector<SoundBuffer*> buffers(d->active.get(), d->active.get() + d->active_count);
   buffers.insert(buffers.end(), d->retired_buffers.begin(), d->retired_buffers.end());
   DeleteRetired(blocks, buffers);

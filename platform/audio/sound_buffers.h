@@ -10,6 +10,12 @@
 //  3. A buffer played once stops at its end with its position back at the start.
 //  4. Play on a playing buffer does not restart it; only its looping changes.
 // A new buffer stands stopped at position 0, full volume, centre pan.
+// What callers see follows these at once; what is heard does not cut the
+// waveform: a start fades in and a stop, a jump of position or a release
+// while playing fades out over a ramp (the fading sound is the renderer's
+// alone: the buffer reports stopped at once), a pass played once fades out
+// over its last ramp before its end, and a volume or pan moves to its new
+// value over a ramp.
 // Where the mixed sound goes (audio device, WAV file, nothing, a test) is
 // chosen before the device is created: see platform/audio/audio_output.h.
 //
@@ -66,6 +72,11 @@ struct BufferDescription {
   uint32_t bytes;
   const PcmFormat* format;
 };
+
+// How long a ramp takes, in microseconds of output, whatever the output rate.
+constexpr uint32_t kRampMicroseconds = 2000;
+// Output frames of a ramp at `rate` output frames a second (at least 1). Any thread.
+uint32_t RampFrames(uint32_t rate);
 
 // The output format of a new device, until SetSoundBufferFormat on its
 // primary buffer: 22,050 Hz, 8-bit, stereo. Any thread.

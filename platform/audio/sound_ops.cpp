@@ -72,7 +72,9 @@ void Submit(SoundBuffer* b, OpKind kind, int32_t value, const SampleBlock* block
     lock.lock();
   }
   UpdateCallerStateLocked(b, kind, value);
-  if (kind == OpKind::set_data) d->retired_blocks.reserve(d->retired_blocks.size() + d->queue_size + 1);
+  // A block replaced or released goes back to callers at once, or when the last tail playing it ends.
+  if (kind == OpKind::set_data || kind == OpKind::detach)
+    d->retired_blocks.reserve(d->retired_blocks.size() + d->queue_size + 1 + kMaxTails);
   if (kind == OpKind::detach) d->retired_buffers.reserve(d->retired_buffers.size() + d->queue_size + 1);
   const uint64_t tick = clock_link::TickStampOnThisThread();
   const uint64_t stamp = std::max(tick, d->last_stamp);

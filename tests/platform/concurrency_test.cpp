@@ -67,8 +67,8 @@ TEST_F(MixerTest, ManyOperationsWithoutRenderingAreNotLost) {
   for (int i = 0; i < 30000; ++i) EXPECT_EQ(SetSoundBufferVolume(b, -(i % 100)), 1);
   EXPECT_EQ(SetSoundBufferVolume(b, -600), 1);
   EXPECT_EQ(PlaySoundBuffer(b, 1), 1);
-  const std::vector<int16_t> out = Render(8);
-  EXPECT_NEAR(out[4], 1000 * 0.501187, 1.0);
+  const std::vector<int16_t> out = Render(Ramp() + 8);
+  EXPECT_NEAR(out[2 * (Ramp() + 2)], 1000 * 0.501187, 1.0);
   ReleaseSoundBuffer(b);
 }
 

@@ -24,6 +24,9 @@ class MixerTest : public ::testing::Test {
   // Renders `frames` frames; interleaved left, right.
   std::vector<int16_t> Render(uint32_t frames);
   SoundBufferState State(const SoundBuffer* buffer);
+  // Output frames of a ramp at the fixture's rate: a start or a change of
+  // volume or pan is heard in full, and a stop is silent, after them.
+  static uint32_t Ramp() { return RampFrames(44100); }
 
   SoundDevice* device_ = nullptr;
   SoundBuffer* primary_ = nullptr;

@@ -62,9 +62,9 @@ TEST_P(Gain, EachChannelFollowsTheDecibels) {
   ASSERT_EQ(SetSoundBufferVolume(b, c.volume), 1);
   ASSERT_EQ(SetSoundBufferPan(b, c.pan), 1);
   ASSERT_EQ(PlaySoundBuffer(b, 1), 1);
-  const std::vector<int16_t> out = Render(32);
-  EXPECT_NEAR(out[20], Expected(c.left_db), 1.0);
-  EXPECT_NEAR(out[21], Expected(c.right_db), 1.0);
+  const std::vector<int16_t> out = Render(Ramp() + 32);
+  EXPECT_NEAR(out[2 * (Ramp() + 10)], Expected(c.left_db), 1.0);
+  EXPECT_NEAR(out[2 * (Ramp() + 10) + 1], Expected(c.right_db), 1.0);
   ReleaseSoundBuffer(b);
 }
 
@@ -94,13 +94,14 @@ TEST_F(MixerTest, OutputRateChangeKeepsDurations) {
 TEST_F(MixerTest, UnlockWhilePlayingKeepsThePosition) {
   SoundBuffer* b = ConstantBuffer(100, 1000);
   EXPECT_EQ(PlaySoundBuffer(b, 1), 1);
-  Render(30);
+  const uint32_t played = Ramp() + 30;  // past the start's ramp
+  Render(played);
   void* r;
   uint32_t n;
   ASSERT_EQ(LockSoundBuffer(b, &r, &n, nullptr, nullptr), 1);
   for (uint32_t i = 0; i < n / 2; ++i) static_cast<int16_t*>(r)[i] = static_cast<int16_t>(i);
   ASSERT_EQ(UnlockSoundBuffer(b, r, n, nullptr, 0), 1);
-  EXPECT_EQ(Render(1)[0], 30);
+  EXPECT_EQ(Render(1)[0], played % 100);
   EXPECT_EQ(SoundBufferData(b)[2], 1);
   ReleaseSoundBuffer(b);
 }
@@ -119,7 +120,7 @@ TEST_F(MixerTest, RepeatedVolumeAndPanAreSeenAndHeard) {
     ASSERT_EQ(SetSoundBufferVolume(b, -600), 1);
     ASSERT_EQ(SetSoundBufferPan(b, 0), 1);
   }
-  EXPECT_NEAR(Render(32)[20], Expected(-6), 1.0);
+  EXPECT_NEAR(Render(Ramp() + 32)[2 * (Ramp() + 10)], Expected(-6), 1.0);
   ASSERT_EQ(SetSoundBufferVolume(b, -600), 1);   // unchanged, nothing pending
   ASSERT_EQ(SetSoundBufferVolume(b, -1200), 1);
   ASSERT_EQ(SetSoundBufferVolume(b, -600), 1);   // back, with -1200 still pending
@@ -162,7 +163,7 @@ TEST_F(MixerTest, LoopSeamIsInterpolatedLikeAnyOtherFrame) {
   ASSERT_EQ(PlaySoundBuffer(b, 1), 1);
   const std::vector<int16_t> left = Channel(Render(4000), 0);
   const double step = 63232.0 / 44100.0;
-  for (size_t j = 0; j < left.size(); ++j) {
+  for (size_t j = Ramp(); j < left.size(); ++j) {  // from where the start's ramp is over
     const double x = std::fmod(j * step, kCycle);
     const int i = static_cast<int>(x);
     const double f = x - i;
@@ -178,14 +179,14 @@ TEST_F(MixerTest, SumsClipInsteadOfWrapping) {
   SoundBuffer* c = ConstantBuffer(64, -30000);
   EXPECT_EQ(PlaySoundBuffer(a, 1), 1);
   EXPECT_EQ(PlaySoundBuffer(b, 1), 1);
-  std::vector<int16_t> out = Render(16);
-  EXPECT_EQ(out[10], 32767);
+  std::vector<int16_t> out = Render(Ramp() + 16);
+  EXPECT_EQ(out[2 * (Ramp() + 5)], 32767);
   EXPECT_EQ(PlaySoundBuffer(c, 1), 1);
   EXPECT_EQ(StopSoundBuffer(a), 1);
   EXPECT_EQ(StopSoundBuffer(b), 1);
   EXPECT_EQ(SetSoundBufferVolume(c, 0), 1);
-  out = Render(16);
-  EXPECT_EQ(out[10], -30000);
+  out = Render(Ramp() + 16);
+  EXPECT_EQ(out[2 * (Ramp() + 5)], -30000);
   for (SoundBuffer* x : {a, b, c}) ReleaseSoundBuffer(x);
 }
 
@@ -200,9 +201,9 @@ TEST_F(MixerTest, EightBitStereoSourceKeepsItsChannels) {
   for (uint32_t i = 0; i < n1; ++i) static_cast<uint8_t*>(r1)[i] = i % 2 ? 64 : 192;
   ASSERT_EQ(UnlockSoundBuffer(b, r1, n1, nullptr, 0), 1);
   EXPECT_EQ(PlaySoundBuffer(b, 1), 1);
-  const std::vector<int16_t> out = Render(8);
-  EXPECT_EQ(out[6], 64 * 256);
-  EXPECT_EQ(out[7], -64 * 256);
+  const std::vector<int16_t> out = Render(Ramp() + 8);
+  EXPECT_EQ(out[2 * (Ramp() + 3)], 64 * 256);
+  EXPECT_EQ(out[2 * (Ramp() + 3) + 1], -64 * 256);
   ReleaseSoundBuffer(b);
 }
 
@@ -223,14 +224,14 @@ TEST(MixerOutput, DefaultFormatIsEightBitStereoAt22050) {
   EXPECT_EQ(LockSoundBuffer(b, &r1, &n1, nullptr, nullptr), 1);
   std::memset(r1, 192, n1);
   EXPECT_EQ(UnlockSoundBuffer(b, r1, n1, nullptr, 0), 1);
-  uint8_t out[8];
-  RenderAudio(out, 2);
+  std::vector<uint8_t> out(2 * (RampFrames(22050) + 1));
+  RenderAudio(out.data(), 2);
   EXPECT_EQ(out[0], 128);
   EXPECT_EQ(SetSoundBufferPan(b, -10000), 1);
   EXPECT_EQ(PlaySoundBuffer(b, 1), 1);
-  RenderAudio(out, 4);
-  EXPECT_EQ(out[0], 192);
-  EXPECT_EQ(out[1], 128);
+  RenderAudio(out.data(), RampFrames(22050) + 1);  // the last frame past the start's ramp
+  EXPECT_EQ(out[out.size() - 2], 192);
+  EXPECT_EQ(out.back(), 128);
   ReleaseSoundBuffer(b);
   ReleaseSoundDevice(d);
   UseAudioOutput(AudioOutputKind::device);
@@ -253,26 +254,111 @@ MixSpan SpanEndingAtBlockEnd(const std::vector<float>& samples, uint32_t channel
   return MixSpan{samples.data(), last - (frames - 1) * step, step, frames, 0.7f, 0.3f, left, right};
 }
 
+// Where a span's gains come from: the span's own pair; a ramp under way
+// from other gains, ending inside the span or past it, or just begun; each
+// frame's own gains. Every loop must take each of them.
+struct GainSource {
+  const char* name;
+  void (*apply)(MixSpan& span, std::vector<float>& left, std::vector<float>& right);
+};
+const GainSource kGainSources[] = {
+    {"span gains", [](MixSpan&, std::vector<float>&, std::vector<float>&) {}},
+    {"ramp ending inside",
+     [](MixSpan& s, std::vector<float>&, std::vector<float>&) {
+       s.ramp_from_left = 0.05f;
+       s.ramp_from_right = 0.9f;
+       s.ramp_done = 40;
+       s.ramp_length = 40 + s.frames / 2 + 1;
+     }},
+    {"ramp just begun",
+     [](MixSpan& s, std::vector<float>&, std::vector<float>&) {
+       s.ramp_from_left = 0.0f;
+       s.ramp_from_right = 0.0f;
+       s.ramp_length = 600;
+     }},
+    {"frame gains",
+     [](MixSpan& s, std::vector<float>& left, std::vector<float>& right) {
+       for (uint32_t j = 0; j < s.frames; ++j) {
+         left.push_back(0.3f + 0.002f * float(j % 101));
+         right.push_back(0.9f - 0.003f * float(j % 89));
+       }
+       s.frame_gains_left = left.data();
+       s.frame_gains_right = right.data();
+     }},
+};
+
 // Every loop the processor runs adds what the portable loop adds, to float
-// rounding (the vector loops fuse multiply and add), for every step it takes
-// and spans that end mid-pass and at the block's end.
+// rounding (the vector loops fuse multiply and add), for every step it takes,
+// spans that end mid-pass and at the block's end, and every source of gains.
 TEST(MixKernels, EveryLoopMatchesThePortableOne) {
   for (const MixKernelEntry& k : MixKernelsOnThisProcessor()) {
     std::vector<float> samples(k.channels * (1024 + kGuard));
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = std::sin(0.37 * i) * 0.8f;
     const MixKernel portable = FindPortableMixKernel(k.channels);
-    for (uint64_t step : kSteps) {
-      if (step > k.max_step) continue;
-      for (uint32_t frames : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 63u, 255u}) {
-        if ((frames - 1) * step > (1000ull << 32)) continue;  // starts before the block
-        std::vector<float> l1(frames, 0.1f), r1(frames, -0.1f), l2 = l1, r2 = r1;
-        k.kernel(SpanEndingAtBlockEnd(samples, k.channels, step, frames, l1.data(), r1.data()));
-        portable(SpanEndingAtBlockEnd(samples, k.channels, step, frames, l2.data(), r2.data()));
-        for (uint32_t j = 0; j < frames; ++j) {
-          ASSERT_NEAR(l1[j], l2[j], 2e-6) << k.name << " step " << step << " frame " << j;
-          ASSERT_NEAR(r1[j], r2[j], 2e-6) << k.name << " step " << step << " frame " << j;
+    for (const GainSource& gains : kGainSources)
+      for (uint64_t step : kSteps) {
+        if (step > k.max_step) continue;
+        for (uint32_t frames : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 63u, 255u}) {
+          if ((frames - 1) * step > (1000ull << 32)) continue;  // starts before the block
+          std::vector<float> l1(frames, 0.1f), r1(frames, -0.1f), l2 = l1, r2 = r1, gl, gr;
+          MixSpan a = SpanEndingAtBlockEnd(samples, k.channels, step, frames, l1.data(), r1.data());
+          MixSpan b = SpanEndingAtBlockEnd(samples, k.channels, step, frames, l2.data(), r2.data());
+          gains.apply(a, gl, gr);
+          b.ramp_from_left = a.ramp_from_left;
+          b.ramp_from_right = a.ramp_from_right;
+          b.ramp_done = a.ramp_done;
+          b.ramp_length = a.ramp_length;
+          b.frame_gains_left = a.frame_gains_left;
+          b.frame_gains_right = a.frame_gains_right;
+          k.kernel(a);
+          portable(b);
+          for (uint32_t j = 0; j < frames; ++j) {
+            ASSERT_NEAR(l1[j], l2[j], 2e-6) << k.name << " " << gains.name << " step " << step << " frame " << j;
+            ASSERT_NEAR(r1[j], r2[j], 2e-6) << k.name << " " << gains.name << " step " << step << " frame " << j;
+          }
         }
       }
+  }
+}
+
+// A ramp's gains: each frame between where it starts and where it goes, in
+// order, and after its last frame exactly where it goes; a ramp from the
+// gains it goes to changes no bit of any loop's frames.
+TEST(MixKernels, RampsMoveFromTheirStartToTheSpanGainsAndNoFurther) {
+  std::vector<float> samples(1024 + kGuard, 0.5f);
+  for (const MixKernelEntry& k : MixKernelsOnThisProcessor()) {
+    if (k.channels != 1) continue;
+    for (uint32_t frames : {5u, 16u, 100u, 200u}) {
+      std::vector<float> l(frames, 0.0f), r(frames, 0.0f);
+      MixSpan s{samples.data(), 0, 1ull << 32, frames, 0.8f, 0.2f, l.data(), r.data()};
+      s.ramp_from_left = 0.0f;
+      s.ramp_from_right = 1.0f;
+      s.ramp_done = 10;
+      s.ramp_length = 100;
+      k.kernel(s);
+      for (uint32_t j = 0; j < frames; ++j) {
+        SCOPED_TRACE(std::string(k.name) + " frame " + std::to_string(j));
+        if (10 + j < 100) {
+          const float w = RampWeight(10 + j, 100);
+          ASSERT_NEAR(l[j], 0.5f * 0.8f * w, 1e-6);
+          ASSERT_NEAR(r[j], 0.5f * (1.0f - 0.8f * w), 1e-6);
+          ASSERT_TRUE(j == 0 || (l[j] > l[j - 1] && r[j] < r[j - 1]));
+        } else {
+          ASSERT_EQ(l[j], 0.5f * 0.8f);
+          ASSERT_EQ(r[j], 0.5f * 0.2f);
+        }
+      }
+      std::vector<float> l2(frames, 0.0f), r2(frames, 0.0f), l3 = l2, r3 = r2;
+      MixSpan flat{samples.data(), 0, 1ull << 32, frames, 0.8f, 0.2f, l2.data(), r2.data()};
+      k.kernel(flat);
+      flat.left = l3.data();
+      flat.right = r3.data();
+      flat.ramp_from_left = 0.8f;
+      flat.ramp_from_right = 0.2f;
+      flat.ramp_length = 1000;
+      k.kernel(flat);
+      ASSERT_EQ(l2, l3) << k.name;
+      ASSERT_EQ(r2, r3) << k.name;
     }
   }
 }
@@ -289,17 +375,25 @@ TEST(MixKernels, VectorLoopsAgreeBitForBit) {
   if (reference == nullptr) GTEST_SKIP() << "no vector loops on this processor";
   for (const MixKernelEntry& k : all) {
     if (k.kernel == reference->kernel || std::string(k.name).rfind("portable", 0) == 0) continue;
-    for (uint64_t step : kSteps) {
-      if (step > k.max_step) continue;
-      for (uint32_t frames : {5u, 8u, 13u, 16u, 100u}) {
-        if ((frames - 1) * step > (1000ull << 32)) continue;
-        std::vector<float> l1(frames, 0.25f), r1(frames, 0.5f), l2 = l1, r2 = r1;
-        k.kernel(SpanEndingAtBlockEnd(samples, 1, step, frames, l1.data(), r1.data()));
-        reference->kernel(SpanEndingAtBlockEnd(samples, 1, step, frames, l2.data(), r2.data()));
-        ASSERT_EQ(std::memcmp(l1.data(), l2.data(), frames * sizeof(float)), 0) << k.name << " step " << step;
-        ASSERT_EQ(std::memcmp(r1.data(), r2.data(), frames * sizeof(float)), 0) << k.name << " step " << step;
+    for (const GainSource& gains : kGainSources)
+      for (uint64_t step : kSteps) {
+        if (step > k.max_step) continue;
+        for (uint32_t frames : {5u, 8u, 13u, 16u, 100u}) {
+          if ((frames - 1) * step > (1000ull << 32)) continue;
+          std::vector<float> l1(frames, 0.25f), r1(frames, 0.5f), l2 = l1, r2 = r1, gl, gr;
+          MixSpan a = SpanEndingAtBlockEnd(samples, 1, step, frames, l1.data(), r1.data());
+          gains.apply(a, gl, gr);
+          MixSpan b = a;
+          b.left = l2.data();
+          b.right = r2.data();
+          k.kernel(a);
+          reference->kernel(b);
+          ASSERT_EQ(std::memcmp(l1.data(), l2.data(), frames * sizeof(float)), 0)
+              << k.name << " " << gains.name << " step " << step;
+          ASSERT_EQ(std::memcmp(r1.data(), r2.data(), frames * sizeof(float)), 0)
+              << k.name << " " << gains.name << " step " << step;
+        }
       }
-    }
   }
 }
 
@@ -311,20 +405,27 @@ TEST(MixKernels, EveryLoopWritingOverGivesTheBitsOfAddingToZeros) {
   for (const MixKernelEntry& k : MixKernelsOnThisProcessor()) {
     std::vector<float> samples(k.channels * (1024 + kGuard));
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = std::sin(0.53 * i) * 0.7f;
-    for (uint64_t step : kSteps) {
-      if (step > k.max_step) continue;
-      for (uint32_t frames : {1u, 7u, 8u, 15u, 16u, 17u, 255u}) {
-        if ((frames - 1) * step > (1000ull << 32)) continue;
-        std::vector<float> l1(frames, std::numeric_limits<float>::quiet_NaN()), r1(frames, 1e30f);
-        std::vector<float> l2(frames, 0.0f), r2(frames, 0.0f);
-        MixSpan over = SpanEndingAtBlockEnd(samples, k.channels, step, frames, l1.data(), r1.data());
-        over.overwrite = true;
-        k.kernel(over);
-        k.kernel(SpanEndingAtBlockEnd(samples, k.channels, step, frames, l2.data(), r2.data()));
-        ASSERT_EQ(std::memcmp(l1.data(), l2.data(), frames * sizeof(float)), 0) << k.name << " step " << step;
-        ASSERT_EQ(std::memcmp(r1.data(), r2.data(), frames * sizeof(float)), 0) << k.name << " step " << step;
+    for (const GainSource& gains : kGainSources)
+      for (uint64_t step : kSteps) {
+        if (step > k.max_step) continue;
+        for (uint32_t frames : {1u, 7u, 8u, 15u, 16u, 17u, 255u}) {
+          if ((frames - 1) * step > (1000ull << 32)) continue;
+          std::vector<float> l1(frames, std::numeric_limits<float>::quiet_NaN()), r1(frames, 1e30f);
+          std::vector<float> l2(frames, 0.0f), r2(frames, 0.0f), gl, gr;
+          MixSpan over = SpanEndingAtBlockEnd(samples, k.channels, step, frames, l1.data(), r1.data());
+          gains.apply(over, gl, gr);
+          MixSpan added = over;
+          added.left = l2.data();
+          added.right = r2.data();
+          over.overwrite = true;
+          k.kernel(over);
+          k.kernel(added);
+          ASSERT_EQ(std::memcmp(l1.data(), l2.data(), frames * sizeof(float)), 0)
+              << k.name << " " << gains.name << " step " << step;
+          ASSERT_EQ(std::memcmp(r1.data(), r2.data(), frames * sizeof(float)), 0)
+              << k.name << " " << gains.name << " step " << step;
+        }
       }
-    }
   }
 }
 

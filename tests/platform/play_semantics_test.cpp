@@ -1,6 +1,12 @@
 // The four play semantics and stop, each as a script over a 100-frame ramp
 // played at the output rate, so every output frame names the source frame
 // it came from (or silence).
+//
+// What is heard ramps in where a buffer starts and out where it ends: the
+// output runs at 4,000 Hz, where a ramp takes 8 frames of the hundred, and
+// a constant buffer given the same script on the other channel shows the
+// ramps' gains frame by frame, so each frame still names its source. (A
+// stopped buffer is left stopped for longer than a ramp.)
 #include <string>
 #include <vector>
 
@@ -9,6 +15,8 @@
 namespace {
 
 constexpr int kFrames = 100;
+constexpr uint32_t kOutputRate = 4000;
+constexpr int16_t kFull = 20000;  // the constant buffer's level
 int16_t RampValue(int frame) { return static_cast<int16_t>(100 + 10 * frame); }
 
 struct Step {
@@ -51,38 +59,66 @@ const Script kScripts[] = {
      {{Step::loop, 0}, {Step::render, 30}, {Step::loop, 0}, {Step::render, 10}},
      Frames({{30, 10}}), true, 40},
     {"StopKeepsThePositionAndLoopResumesThere",
-     {{Step::loop, 0}, {Step::render, 30}, {Step::stop, 0}, {Step::render, 5}, {Step::loop, 0},
+     {{Step::loop, 0}, {Step::render, 30}, {Step::stop, 0}, {Step::render, 20}, {Step::loop, 0},
       {Step::render, 10}},
      Frames({{30, 10}}), true, 40},
     {"StoppedBufferIsSilent",
-     {{Step::loop, 0}, {Step::render, 30}, {Step::stop, 0}, {Step::render, 10}},
-     Frames({{-1, 10}}), false, 30},
+     {{Step::loop, 0}, {Step::render, 30}, {Step::stop, 0}, {Step::render, 30}},
+     Frames({{-1, 30}}), false, 30},
 };
 
 class PlaySemantics : public MixerTest, public ::testing::WithParamInterface<Script> {};
 
 TEST_P(PlaySemantics, OutputAndStateFollowTheScript) {
+  ASSERT_EQ(SetSoundBufferFormat(primary_, Pcm(2, 16, kOutputRate)), 1);
+  const uint32_t ramp_frames = RampFrames(kOutputRate);
   std::vector<int16_t> ramp;
   for (int i = 0; i < kFrames; ++i) ramp.push_back(RampValue(i));
-  SoundBuffer* b = MonoBuffer(ramp);
-  std::vector<int16_t> last;
+  SoundBuffer* b = MonoBuffer(ramp, kOutputRate);
+  SoundBuffer* gains = ConstantBuffer(kFrames, kFull, kOutputRate);
+  ASSERT_EQ(SetSoundBufferPan(b, kPanLeft), 1);
+  ASSERT_EQ(SetSoundBufferPan(gains, kPanRight), 1);
+  std::vector<int16_t> last, gain;
   for (const Step& s : GetParam().steps) {
-    switch (s.kind) {
-      case Step::loop: ASSERT_EQ(PlaySoundBuffer(b, 1), 1); break;
-      case Step::once: ASSERT_EQ(PlaySoundBuffer(b, 0), 1); break;
-      case Step::stop: ASSERT_EQ(StopSoundBuffer(b), 1); break;
-      case Step::position: ASSERT_EQ(SetSoundBufferPosition(b, 2 * s.value), 1); break;
-      case Step::render: last = Channel(Render(s.value), 0); break;
+    for (SoundBuffer* x : {b, gains}) {
+      switch (s.kind) {
+        case Step::loop: ASSERT_EQ(PlaySoundBuffer(x, 1), 1); break;
+        case Step::once: ASSERT_EQ(PlaySoundBuffer(x, 0), 1); break;
+        case Step::stop: ASSERT_EQ(StopSoundBuffer(x), 1); break;
+        case Step::position: ASSERT_EQ(SetSoundBufferPosition(x, 2 * s.value), 1); break;
+        case Step::render: break;
+      }
+    }
+    if (s.kind == Step::render) {
+      const std::vector<int16_t> out = Render(s.value);
+      last = Channel(out, 0);
+      gain = Channel(out, 1);
     }
   }
   const std::vector<int>& expected = GetParam().expected;
   ASSERT_EQ(last.size(), expected.size());
-  for (size_t j = 0; j < expected.size(); ++j)
-    ASSERT_EQ(last[j], expected[j] < 0 ? 0 : RampValue(expected[j])) << "output frame " << j;
+  // A silence's first frames may hold the fade of what sounded before (or before this render).
+  size_t sounding = 0, full = 0, fading = ramp_frames;
+  for (size_t j = 0; j < expected.size(); ++j) {
+    if (expected[j] >= 0) {
+      ASSERT_NEAR(last[j], RampValue(expected[j]) * double(gain[j]) / kFull, 1.0) << "output frame " << j;
+      ++sounding;
+      full += gain[j] == kFull;
+      fading = ramp_frames;
+    } else if (fading > 0) {
+      --fading;
+      ASSERT_LE(gain[j], j > 0 ? gain[j - 1] : kFull) << "output frame " << j << ": fading out";
+    } else {
+      ASSERT_EQ(last[j], 0) << "output frame " << j;
+      ASSERT_EQ(gain[j], 0) << "output frame " << j;
+    }
+  }
+  EXPECT_GE(full + 2 * ramp_frames, sounding) << "the ramps take a few frames, not the sound";
   const SoundBufferState state = State(b);
   EXPECT_EQ(state.playing, GetParam().playing_after);
   EXPECT_EQ(state.position, 2u * GetParam().position_after);
   ReleaseSoundBuffer(b);
+  ReleaseSoundBuffer(gains);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buffers, PlaySemantics, ::testing::ValuesIn(kScripts),

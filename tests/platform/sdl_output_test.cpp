@@ -42,15 +42,18 @@ TEST(SdlOutput, DiskDriverCapturesTheMix) {
   ASSERT_GE(bytes.size(), 8192u * 4);
   // The capture holds silence before the voice starts and after it is
   // released (the device may write a few more blocks before it closes), and
-  // the voice for at least the 8192 frames waited for, less a block or two.
+  // the voice for at least the 8192 frames waited for, less a block or two,
+  // with a ramp in and a ramp out between.
   const auto* frames = reinterpret_cast<const int16_t*>(bytes.data());
-  size_t sounding = 0;
+  size_t sounding = 0, ramping = 0;
   for (size_t f = 0; f < bytes.size() / 4; ++f) {
     ASSERT_EQ(frames[2 * f], 0) << "left, panned away, frame " << f;
-    ASSERT_TRUE(frames[2 * f + 1] == 0 || frames[2 * f + 1] == 4321) << "right, frame " << f;
+    ASSERT_TRUE(frames[2 * f + 1] >= 0 && frames[2 * f + 1] <= 4321) << "right, frame " << f;
     sounding += frames[2 * f + 1] == 4321;
+    ramping += frames[2 * f + 1] > 0 && frames[2 * f + 1] < 4321;
   }
   EXPECT_GE(sounding, 8192u - 2 * 1024);
+  EXPECT_LE(ramping, 2 * RampFrames(44100));
   std::remove(path.c_str());
 }
 

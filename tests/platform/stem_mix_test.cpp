@@ -32,6 +32,7 @@ TEST_F(StemMixTest, KeepsStemsApartMutesThemAndMeasuresThem) {
   ASSERT_EQ(SetSoundBufferStem(loud, 0), 1);
   ASSERT_EQ(SetSoundBufferStem(soft, 3), 1);
   for (SoundBuffer* b : {loud, soft, untagged}) ASSERT_EQ(PlaySoundBuffer(b, 1), 1);
+  Render(Ramp());  // the starts' ramps
   ASSERT_EQ(UseStemMixing(device_, true, 1024), 1);
 
   EXPECT_TRUE(AllEqual(Render(1024), 3300));
@@ -66,7 +67,9 @@ TEST_F(StemMixTest, KeepsStemsApartMutesThemAndMeasuresThem) {
 // voices, whichever stems are muted: more stems than one pass ends at a time,
 // an untagged voice that stops inside the first block, none after it; and so
 // where the stems' outputs are not kept.
-// (Sums of these values are exact, so their order cannot show.)
+// (Sums of these values are exact, so their order cannot show. The stems'
+// voices start a ramp before; the untagged one ramps in and out, so it is
+// whole only between its ramps.)
 TEST_F(StemMixTest, TheMixIsItsUnmutedStemsAndUntaggedVoicesWhateverIsMuted) {
   const int kStems[] = {0, 1, 3, 4, 6, 9};
   const struct {
@@ -91,7 +94,9 @@ TEST_F(StemMixTest, TheMixIsItsUnmutedStemsAndUntaggedVoicesWhateverIsMuted) {
       buffers.push_back(b);
       if (!(c.muted >> s & 1u)) expected_after += value;
     }
-    SoundBuffer* untagged = ConstantBuffer(100, 7);
+    Render(Ramp());
+    constexpr uint32_t kUntagged = 700;
+    SoundBuffer* untagged = ConstantBuffer(kUntagged, 7);
     ASSERT_EQ(PlaySoundBuffer(untagged, 0), 1);
     buffers.push_back(untagged);
     ASSERT_EQ(UseStemMixing(device_, true, 1024), 1);
@@ -99,14 +104,22 @@ TEST_F(StemMixTest, TheMixIsItsUnmutedStemsAndUntaggedVoicesWhateverIsMuted) {
 
     const std::vector<int16_t> mix = Render(1024);
     ASSERT_EQ(mix.size(), 2048u);
-    for (size_t i = 0; i < mix.size(); ++i)
-      ASSERT_EQ(mix[i], expected_after + (i / 2 < 100 ? 7 : 0)) << "frame " << i / 2;
+    for (size_t i = 0; i < mix.size(); ++i) {
+      const uint32_t frame = uint32_t(i / 2);
+      if (frame >= Ramp() && frame < kUntagged - Ramp())
+        ASSERT_EQ(mix[i], expected_after + 7) << "frame " << frame;
+      else if (frame >= kUntagged)
+        ASSERT_EQ(mix[i], expected_after) << "frame " << frame;
+      else
+        ASSERT_TRUE(mix[i] >= expected_after && mix[i] <= expected_after + 7) << "frame " << frame;
+    }
     for (int s : kStems) EXPECT_TRUE(AllEqual(Stem(device_, s, 1024), int16_t(100 * (s + 1)))) << "stem " << s;
     // Longer than the stems' outputs: the other way of ending stems, the same mix.
     EXPECT_TRUE(AllEqual(Render(2048), int16_t(expected_after)));
 
     ASSERT_EQ(UseStemMixing(device_, false), 1);
     for (SoundBuffer* b : buffers) ReleaseSoundBuffer(b);
+    Render(Ramp());  // their sound fades out before the next case
   }
 }
 
@@ -185,6 +198,7 @@ TEST_F(StemMixTest, EachStemEqualsItsVoicesAloneWhereVoicesStartAndStopInsideBlo
     EXPECT_EQ(KillPeriodicTimer(timer), 1);
     EXPECT_EQ(UseStemMixing(device_, false), 1);
     for (SoundBuffer* b : {scene.click, scene.burst, scene.tone, scene.drone}) ReleaseSoundBuffer(b);
+    Render(Ramp());  // their sound fades out before the next run
     return mix;
   };
   std::vector<std::vector<int16_t>> stems(kMaxStems);

@@ -171,10 +171,11 @@ TEST_F(EngineControlTest, FailedLoadReplaysThePreviousSongFromItsStart) {
   EXPECT_THAT(ops, ::testing::Contains(::testing::MatchesRegex("m0\\.3\\.[01] play-loop")));
 }
 
-// Frames of the 44 kHz stereo output where the mix first leaves silence.
+// Frames of the 44 kHz stereo output where the mix first leaves silence (a
+// note ramps in, so its first frames are quiet: any sound counts).
 size_t FirstSound(const std::vector<int16_t>& frames) {
   for (size_t i = 0; i < frames.size() / 2; ++i)
-    if (std::abs(frames[2 * i]) > 64 || std::abs(frames[2 * i + 1]) > 64) return i;
+    if (frames[2 * i] != 0 || frames[2 * i + 1] != 0) return i;
   return frames.size();
 }
 
