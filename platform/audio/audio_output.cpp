@@ -173,9 +173,14 @@ int StartLive(Output* o, const PcmFormat& f) {
       live_device_open = false;
       return 0;
     }
+    // The device's first frame: nothing renders between here and its first pull.
+    const uint64_t first = o->device->rendered.load();
     keeper.device_open = b->open(f, LiveBlockFrames(f.samples_per_sec)) != 0;
     if (keeper.device_open) {
       ReportMoment("audio device open");
+      ReportMoment("audio device's first frame", first);
+      ReportMoment("audio device's rate", f.samples_per_sec);
+      ReportMoment("audio device's bytes a frame", f.block_align);
       SayDeviceState(true, "the audio device opened: sound is back");
     } else {
       SayDeviceState(false, "no audio device: playing silently, trying one again every second");
@@ -211,7 +216,10 @@ void StopLive(Output* o) {
     keeper.wake.notify_all();
     keeper.thread.join();
     const AudioDeviceBackend* b = CurrentBackend();
-    if (keeper.device_open.exchange(false) && b != nullptr) b->close();
+    if (keeper.device_open.exchange(false) && b != nullptr) {
+      b->close();  // waits for a pull under way
+      ReportMoment("audio device's end frame", o->device->rendered.load());
+    }
   }
   clock_link::SetLiveClockRate(0, 0);
   live_device_open = false;

@@ -25,6 +25,7 @@
 #include "platform/window/menu.h"
 #include "platform/qt/qt_icon.h"
 #include "platform/qt/qt_menus.h"
+#include "platform/system/report_times.h"
 #include "platform/system/text.h"
 #include "platform/window/window.h"
 
@@ -259,6 +260,7 @@ bool QtWindowView::PresentUpTo(size_t count) {
   if (count == 0) return false;
   QRect changed;
   bool stepped = false;
+  uint64_t frame = 0;  // the newest frame a change shown now is due at
   // In order: a later change over the same pixels wins.
   for (size_t i = 0; i < count; ++i) {
     const DueFrame& change = due_.front();
@@ -276,15 +278,18 @@ bool QtWindowView::PresentUpTo(size_t count) {
         last_due_frame_ = change.frame;
       }
       stepped = true;
+      frame = std::max(frame, change.frame);
     }
     due_.pop_front();
   }
   // Painted now, not on a later turn of the loop: it is due now. The first
   // paint waits for the window system to show the window.
-  if (client_->first_paint_ns)
+  if (client_->first_paint_ns) {
     client_->repaint(changed);
-  else
+    if (frame != 0) ReportMoment("picture shown for frame", frame);  // to set against the sound heard
+  } else {
     client_->update(changed);
+  }
   return stepped;
 }
 

@@ -5,3 +5,7 @@
 
 // Prints the moment when PLINKAT_REPORT_TIMES is set; nothing otherwise. Any thread.
 void ReportMoment(const char* what);
+
+// The same with a number after WHAT ("plinkat: WHAT N at T ns"): the output
+// frame a moment belongs to, so a test can set it against captured sound.
+void ReportMoment(const char* what, unsigned long long number);
