@@ -13,9 +13,13 @@ set -eu
 # unifont holds the glyphs the title font is made from. qt6-base-dev is the
 # desktop window; xvfb, xdotool, x11-utils and a Japanese font let the
 # end-to-end test run the real program on a virtual screen.
+# desktop-file-utils, appstream and man-db check the installed launchers,
+# metadata and manual pages; dpkg-dev (dpkg-shlibdeps) gives the Debian
+# package its dependencies, and lintian checks it.
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
           lld sox imagemagick clang libclang-rt-14-dev unifont qt6-base-dev libfontconfig-dev
-          xvfb xdotool x11-utils fonts-ipafont-gothic)
+          xvfb xdotool x11-utils fonts-ipafont-gothic
+          desktop-file-utils appstream man-db dpkg-dev lintian)
 # wine64 runs the programs; wine brings the /usr/bin/wine wrapper. They are
 # installed with their recommendations (fonts, the X libraries its display
 # driver loads, and more), as the smoke test was proven with; the X
