@@ -25,7 +25,7 @@ done
 [ "$(dpkg-deb -f "$deb" Architecture)" = amd64 ] || fail "not an amd64 package"
 
 # lintian: E: lines fail the check; W: lines are shown for whoever reads the log.
-lintian --no-tag-display-limit "$deb" > "$scratch/lintian.txt" 2>&1 || true
+lintian --tag-display-limit 0 "$deb" > "$scratch/lintian.txt" 2>&1 || true
 errors=$(grep -c '^E: ' "$scratch/lintian.txt" || true)
 warnings=$(grep -c '^W: ' "$scratch/lintian.txt" || true)
 cat "$scratch/lintian.txt"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# `cmake --install` into a scratch prefix (with DESTDIR, as a package build
-# does), then the tree checked as a desktop would read it: every launcher
+# `cmake --install --strip` into a scratch prefix (with DESTDIR, as a package
+# build does; stripped as `make install` does), then the tree checked as a desktop would read it: every launcher
 # through desktop-file-validate, the AppStream metadata through appstreamcli
 # (no network), the theme icons at their sizes and equal to the edition's
 # icon scaled by whole pixels, the manual pages, and the installed programs
@@ -13,7 +13,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 rm -rf "$scratch"
 mkdir -p "$scratch"
 prefix=/opt/plinkat-test
-DESTDIR="$scratch/root" cmake --install "$build" --prefix "$prefix" > "$scratch/install.log" ||
+DESTDIR="$scratch/root" cmake --install "$build" --prefix "$prefix" --strip > "$scratch/install.log" ||
   fail "cmake --install: $(tail -3 "$scratch/install.log")"
 root=$scratch/root$prefix
 share=$root/share
@@ -111,3 +111,4 @@ if [ "$x11" = x11 ]; then
   [ "$class" = "$want" ] || fail "the window's class is '$class', its launcher names '$want'"
 fi
 echo "install tree of ${#editions[@]} editions: $(du -sh "$scratch/root" | cut -f1)"
+rm -rf "$scratch/root"
