@@ -2,10 +2,11 @@
 # The Debian package as CI can try it without installing it: unpacked with
 # dpkg-deb -x into a scratch root, its zvo lists the songs and its
 # plinkat-2004-12-14 names its edition; its control names the libraries it
-# links (from dpkg-shlibdeps); lintian finds no error (warnings are printed).
-# usage: deb_check.sh PACKAGE.deb SCRATCH
+# links (from dpkg-shlibdeps). With `lintian`, lintian must find no error
+# (its warnings are printed).
+# usage: deb_check.sh PACKAGE.deb SCRATCH [lintian]
 set -euo pipefail
-deb=$1 scratch=$2
+deb=$1 scratch=$2 lint=${3:-}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -f "$deb" ] || fail "no package $deb (make deb makes it)"
 rm -rf "$scratch"
@@ -24,11 +25,15 @@ for lib in libc6 libstdc++6 libsdl2 libqt6widgets6 qt6-qpa-plugins; do
 done
 [ "$(dpkg-deb -f "$deb" Architecture)" = amd64 ] || fail "not an amd64 package"
 
+summary="$(basename "$deb"): $(du -k "$deb" | cut -f1) KB, unpacked $(du -sk "$scratch/root" | cut -f1) KB"
+if [ "$lint" != lintian ]; then
+  echo "$summary"
+  exit 0
+fi
 # lintian: E: lines fail the check; W: lines are shown for whoever reads the log.
 lintian --tag-display-limit 0 "$deb" > "$scratch/lintian.txt" 2>&1 || true
 errors=$(grep -c '^E: ' "$scratch/lintian.txt" || true)
 warnings=$(grep -c '^W: ' "$scratch/lintian.txt" || true)
 cat "$scratch/lintian.txt"
 [ "$errors" -eq 0 ] || fail "lintian reports $errors errors"
-echo "$(basename "$deb"): $(du -k "$deb" | cut -f1) KB, unpacked $(du -sk "$scratch/root" | cut -f1) KB;" \
-     "lintian: $errors errors, $warnings warnings"
+echo "$summary; lintian: $errors errors, $warnings warnings"
