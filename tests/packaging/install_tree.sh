@@ -47,6 +47,11 @@ metainfo=("$share"/metainfo/*.metainfo.xml)
 [ ${#metainfo[@]} -eq 1 ] && [ -f "${metainfo[0]}" ] || fail "expected one metainfo file: ${metainfo[*]}"
 appstreamcli validate --no-net "${metainfo[0]}" > "$scratch/appstream.txt" 2>&1 ||
   fail "appstreamcli: $(cat "$scratch/appstream.txt")"
+# The tree as a whole: the metadata beside the launchers it names.
+appstreamcli validate-tree --no-net "$root" > "$scratch/appstream.txt" 2>&1 ||
+  fail "appstreamcli validate-tree: $(cat "$scratch/appstream.txt")"
+grep -qF "$(basename "${metainfo[0]}")" "$scratch/appstream.txt" ||
+  fail "appstreamcli validate-tree found no metadata: $(cat "$scratch/appstream.txt")"
 for e in "${editions[@]}"; do
   grep -q "<launchable type=\"desktop-id\">plinkat-$e.desktop</launchable>" "${metainfo[0]}" ||
     fail "the metainfo does not launch plinkat-$e.desktop"
