@@ -7,7 +7,8 @@ JOBS    ?= $(shell nproc)
 TEST_JOBS ?= $(shell echo $$(( $$(nproc) * 2 )))
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps run test check test-sanitize test-tsan bench fuzz fuzz-ci windows windows-smoke clean
+.PHONY: all deps run test check test-sanitize test-tsan bench fuzz fuzz-ci windows windows-smoke clean \
+        install deb deb-check deb-lint
 
 all: deps
 	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -19,6 +20,25 @@ deps:
 # The newest edition (build/plinkat), or EDITION=yyyy-mm-dd[x].
 run: all
 	./build/plinkat$(if $(EDITION),-$(EDITION))
+
+# The programs, launchers, icons, metadata and manual pages under PREFIX
+# (docs/install.md); DESTDIR=dir puts the tree under dir, as packages do.
+# The programs are installed stripped: the build's debug information is
+# seven parts in eight of them.
+PREFIX ?= /usr/local
+install: all
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)" --strip
+
+# The Debian package, build/plinkat_<version>_amd64.deb, and its check
+# (CI's): unpacked into a scratch root, its programs run from there, its
+# control names its libraries. deb-lint adds lintian, which must find no error.
+deb: all
+	cd build && cpack -G DEB
+deb-check: deb
+	bash tests/packaging/deb_check.sh $$(ls -t build/plinkat_*_amd64.deb | head -1) build/packaging-test/deb
+deb-lint: deb
+	@bash tools/install-deps.sh lint
+	bash tests/packaging/deb_check.sh $$(ls -t build/plinkat_*_amd64.deb | head -1) build/packaging-test/deb lintian
 
 # The whole suite on the plain build, the one `make run` starts programs
 # from: a first run on a fresh machine takes minutes, not tens of them.

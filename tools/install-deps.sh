@@ -13,9 +13,13 @@ set -eu
 # unifont holds the glyphs the title font is made from. qt6-base-dev is the
 # desktop window; xvfb, xdotool, x11-utils and a Japanese font let the
 # end-to-end test run the real program on a virtual screen.
+# desktop-file-utils, appstream and man-db check the installed launchers,
+# metadata and manual pages; dpkg-dev (dpkg-shlibdeps) gives the Debian
+# package its dependencies.
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
           lld sox imagemagick clang libclang-rt-14-dev unifont qt6-base-dev libfontconfig-dev
-          xvfb xdotool x11-utils fonts-ipafont-gothic)
+          xvfb xdotool x11-utils fonts-ipafont-gothic
+          desktop-file-utils appstream man-db dpkg-dev)
 # wine64 runs the programs; wine brings the /usr/bin/wine wrapper. They are
 # installed with their recommendations (fonts, the X libraries its display
 # driver loads, and more), as the smoke test was proven with; the X
@@ -24,6 +28,9 @@ windows_packages=(g++-mingw-w64-x86-64-posix wine64 wine locales
                   libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1 libxfixes3)
 want_windows=0
 [ "${1:-}" = windows ] && { want_windows=1; packages+=("${windows_packages[@]}"); }
+# `install-deps.sh lint` adds lintian for `make deb-lint`: it brings some 110
+# packages (two minutes of apt here), so CI's plain round goes without it.
+[ "${1:-}" = lint ] && packages+=(lintian)
 
 # ja_JP.UTF-8, made once (Debian ships the locale sources, not the locale).
 ensure_japanese_locale() {

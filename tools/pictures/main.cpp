@@ -1,15 +1,19 @@
 // Build step: draws an edition's picture "PICTURE00" and its icon "0" from
-// the edition's recipe in content/pictures/.
+// the edition's recipe in content/pictures/, and the icon for the desktop's
+// icon theme.
 //
-//   plinkat_picture --edition EDITION --bmp OUT.bmp --ico OUT.ico [--content DIR]
+//   plinkat_picture --edition EDITION --bmp OUT.bmp --ico OUT.ico
+//                   [--theme-icons PREFIX] [--content DIR]
 //
-// Either output may be left out. Exit status 0 on success, 1 with a message
+// --theme-icons writes PREFIX-16.png .. PREFIX-256.png, the icon at each size
+// of the theme. Any output may be left out, but not all. Exit status 0 on success, 1 with a message
 // on standard error otherwise.
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "tools/pictures/icon_png.h"
 #include "tools/pictures/recipe.h"
 
 #ifndef PLINKAT_PICTURE_CONTENT_DIR
@@ -22,6 +26,7 @@ struct Options {
   std::string edition;
   std::string bmp;
   std::string ico;
+  std::string theme_icons;
   std::string content = PLINKAT_PICTURE_CONTENT_DIR;
 };
 
@@ -31,6 +36,7 @@ bool ParseOptions(int argc, char** argv, Options* o) {
     if (key == "--edition") o->edition = value;
     else if (key == "--bmp") o->bmp = value;
     else if (key == "--ico") o->ico = value;
+    else if (key == "--theme-icons") o->theme_icons = value;
     else if (key == "--content") o->content = value;
     else return false;
   }
@@ -39,7 +45,7 @@ bool ParseOptions(int argc, char** argv, Options* o) {
   if (argc % 2 == 0 || o->edition.empty()) return false;
   for (char c : o->edition)
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '-')) return false;
-  return !o->bmp.empty() || !o->ico.empty();
+  return !o->bmp.empty() || !o->ico.empty() || !o->theme_icons.empty();
 }
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -58,7 +64,7 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, &o)) {
     std::fprintf(stderr,
                  "usage: plinkat_picture --edition EDITION [--bmp OUT.bmp] [--ico OUT.ico] "
-                 "[--content DIR]\n");
+                 "[--theme-icons PREFIX] [--content DIR]\n");
     return 1;
   }
   pictures::Recipe recipe;
@@ -69,5 +75,11 @@ int main(int argc, char** argv) {
   }
   if (!o.bmp.empty() && !WriteFile(o.bmp, pictures::EncodeBitmap(recipe.picture))) return 1;
   if (!o.ico.empty() && !WriteFile(o.ico, pictures::EncodeIcon(recipe.icon))) return 1;
+  if (!o.theme_icons.empty()) {
+    for (int size : pictures::kThemeIconSizes) {
+      const std::string path = o.theme_icons + "-" + std::to_string(size) + ".png";
+      if (!WriteFile(path, pictures::EncodeIndexedPng(pictures::ScaleNearest(recipe.icon, size)))) return 1;
+    }
+  }
   return 0;
 }
