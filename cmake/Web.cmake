@@ -57,14 +57,19 @@ function(plinkat_web_text_table target)
 endfunction()
 
 # An edition's resources (the rows of its list, name type file) packed into
-# one file of the site: editions/<edition>.pak (platform/web/resource_pack.h).
+# one file of the site: editions/<edition>.pak (platform/web/resource_pack.h),
+# and its icon beside it.
 function(plinkat_web_resource_pack edition list_file files)
   set(pak ${PLINKAT_WEB_SITE}/editions/${edition}.pak)
   add_custom_command(OUTPUT ${pak}
     COMMAND Python3::Interpreter ${PLINKAT_WEB_TOOLS}/pack_resources.py ${list_file} ${pak}
     DEPENDS ${list_file} ${files} ${PLINKAT_WEB_TOOLS}/pack_resources.py
     COMMENT "Resource pack of ${edition}" VERBATIM)
-  add_custom_target(plinkat_web_pack_${edition} ALL DEPENDS ${pak})
+  # The edition's icon, as the page's icon.
+  set(ico_in ${PLINKAT_GENERATED_DIR}/pictures/${edition}/icon.ico)
+  set(ico ${PLINKAT_WEB_SITE}/editions/${edition}.ico)
+  add_custom_command(OUTPUT ${ico} COMMAND ${CMAKE_COMMAND} -E copy ${ico_in} ${ico} DEPENDS ${ico_in} VERBATIM)
+  add_custom_target(plinkat_web_pack_${edition} ALL DEPENDS ${pak} ${ico})
 endfunction()
 
 # The program and the site around it.

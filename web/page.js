@@ -304,6 +304,7 @@ async function start() {
   // Only a name of the list becomes part of a path fetched.
   if (!editions.includes(wanted)) return fail(`There is no edition "${wanted}". Choose one below.`);
   plinkat.edition = wanted;
+  $('icon').href = `editions/${wanted}.ico`;
   const response = await fetch(`editions/${wanted}.pak`);
   if (!response.ok) return fail(`The resources of ${wanted} could not be loaded (${response.status}).`);
   const pack = new Uint8Array(await response.arrayBuffer());
