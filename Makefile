@@ -112,10 +112,12 @@ web:
 	      -DPLINKAT_HOST_TOOLS=$(abspath $(WEB_HOST_BUILD))/PlinkatHostTools.cmake
 	$(WEB_ENV) cmake --build build-web -j $(JOBS)
 
-# The site in headless Chromium, driven over its DevTools pipe (tests/web/).
+# The site in headless Chromium, driven over its DevTools pipe (tests/web/):
+# titles, menus and the version box against plinkat-headless, pictures against
+# `zvo frames`, the worklet's sound against `zvo render`.
 web-test: web
-	cmake --build $(WEB_HOST_BUILD) -j $(JOBS) --target zvo
-	node tests/web/run.mjs build-web/site $(WEB_HOST_BUILD)/zvo
+	cmake --build $(WEB_HOST_BUILD) -j $(JOBS) --target zvo plinkat-headless
+	node tests/web/run.mjs build-web/site $(WEB_HOST_BUILD)/zvo $(WEB_HOST_BUILD)/plinkat-headless
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz build-win build-web

@@ -85,8 +85,9 @@ function(plinkat_web_site)
     -sEXPORTED_RUNTIME_METHODS=[UTF8ToString] -sFILESYSTEM=0)
   set_target_properties(plinkat_web PROPERTIES OUTPUT_NAME plinkat RUNTIME_OUTPUT_DIRECTORY ${PLINKAT_WEB_SITE})
 
-  set(page "")
-  foreach(file index.html page.js worklet.js style.css)
+  set(page ${PLINKAT_WEB_SITE}/index.html)   # it names the newest edition, the page's default
+  configure_file(${CMAKE_SOURCE_DIR}/web/index.html ${PLINKAT_WEB_SITE}/index.html @ONLY)
+  foreach(file page.js worklet.js style.css)
     set(out ${PLINKAT_WEB_SITE}/${file})
     add_custom_command(OUTPUT ${out}
       COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${file} ${out}

@@ -9,6 +9,7 @@ const kVolumeCommand = 40066;   // the desktop starts the system's mixer; the pa
 const kLeadSeconds = 0.12;      // audio asked for ahead of what plays
 
 const params = new URLSearchParams(location.search);
+const hold = params.get('hold') === '1';   // tests: the picture moves only when they ask
 const $ = (id) => document.getElementById(id);
 
 // What the browser tests read (tests/web/).
@@ -55,8 +56,8 @@ function playingFrame() {
   return Math.max(0, clock.played + Math.max(0, heard - clock.at));
 }
 
-function present() {
-  if (!M._plinkat_present(playingFrame())) return;
+function present(playing = playingFrame()) {
+  if (!M._plinkat_present(playing)) return;
   const ptr = M._plinkat_pixels();
   image.data.set(M.HEAPU8.subarray(ptr, ptr + kWidth * kHeight * 4));
   context2d.putImageData(image, 0, 0);
@@ -65,7 +66,7 @@ function present() {
 
 function frameLoop() {
   if (!ended) {
-    present();
+    if (!hold) present();
     takeChanges();
   }
   requestAnimationFrame(frameLoop);
@@ -73,7 +74,7 @@ function frameLoop() {
 
 // ---- title, menus, box ---------------------------------------------------
 
-let menu = [];            // the menu bar as the program gave it
+let menu = [];            // the menu bar as the program gave it, without the volume item
 let mode = 'off';         // 'off', 'bar' (a title selected), 'popup' (a popup open)
 let barIndex = 0, itemIndex = -1;
 
@@ -81,8 +82,10 @@ function takeChanges() {
   const changes = M._plinkat_changes();
   if (changes & 1) document.title = text(M._plinkat_title());
   if (changes & 2) {
-    menu = JSON.parse(text(M._plinkat_menu())).filter((m) => m.kind === 'popup');
-    for (const popup of menu) popup.items = popup.items.filter((i) => i.id !== kVolumeCommand);
+    // The bar holds popups and commands (the version box's item stands on the bar itself).
+    menu = JSON.parse(text(M._plinkat_menu())).filter((m) => m.kind !== 'separator' && m.id !== kVolumeCommand);
+    for (const popup of menu) if (popup.items) popup.items = popup.items.filter((i) => i.id !== kVolumeCommand);
+    plinkat.menu = menu;
     drawMenus();
   }
   if (changes & 4) showBox();
@@ -103,6 +106,7 @@ function showBox() {
 }
 
 function commandItems(popup) {
+  if (!popup.items) return [];
   return popup.items.map((item, i) => (item.kind === 'command' ? i : -1)).filter((i) => i >= 0);
 }
 
@@ -115,14 +119,22 @@ function drawMenus() {
     title.className = 'title' + (mode !== 'off' && p === barIndex ? ' selected' : '');
     title.textContent = popup.text;
     title.setAttribute('role', 'menuitem');
+    title.dataset.index = p;
+    if (popup.kind === 'command') title.dataset.id = popup.id;
     title.addEventListener('mousedown', (e) => {
+      // The bar is drawn again below: the page's own handler must not take
+      // the click for one outside the menus.
       e.preventDefault();
-      if (mode === 'popup' && barIndex === p) closeMenus();
+      e.stopPropagation();
+      startAudio();
+      if (popup.kind === 'command') openPopup(p, -1);   // a command runs when the button is let go on it
+      else if (mode === 'popup' && barIndex === p) closeMenus();
       else openPopup(p, -1);
     });
+    title.addEventListener('mouseup', () => { if (popup.kind === 'command' && barIndex === p) runItem(popup); });
     title.addEventListener('mouseenter', () => { if (mode === 'popup' && barIndex !== p) openPopup(p, -1); });
     bar.appendChild(title);
-    if (mode === 'popup' && p === barIndex) bar.appendChild(drawPopup(popup, title));
+    if (mode === 'popup' && p === barIndex && popup.items) bar.appendChild(drawPopup(popup, title));
   });
 }
 
@@ -141,7 +153,11 @@ function drawPopup(popup, title) {
       li.textContent = item.text;
       li.dataset.id = item.id;
       li.setAttribute('role', item.checked ? 'menuitemcheckbox' : 'menuitem');
-      li.addEventListener('mouseenter', () => { itemIndex = i; drawMenus(); });
+      li.addEventListener('mouseenter', () => {
+        itemIndex = i;
+        for (const other of list.children) other.classList.toggle('selected', other === li);
+      });
+      li.addEventListener('mousedown', (e) => { e.preventDefault(); e.stopPropagation(); startAudio(); });
       li.addEventListener('mouseup', () => runItem(item));
     }
     list.appendChild(li);
@@ -206,15 +222,18 @@ function onKeyDown(e) {
     case 'ArrowLeft': mode === 'popup' ? openPopup(move(-1), firstItem(move(-1))) : (barIndex = move(-1), drawMenus()); break;
     case 'ArrowRight': mode === 'popup' ? openPopup(move(1), firstItem(move(1))) : (barIndex = move(1), drawMenus()); break;
     case 'ArrowDown':
+      if (popup.kind === 'command') break;
       if (mode === 'bar') openPopup(barIndex, items[0] ?? -1);
       else if (items.length) { itemIndex = items[(items.indexOf(itemIndex) + 1) % items.length]; drawMenus(); }
       break;
     case 'ArrowUp':
+      if (popup.kind === 'command') break;
       if (mode === 'bar') openPopup(barIndex, items[items.length - 1] ?? -1);
       else if (items.length) { itemIndex = items[(items.indexOf(itemIndex) - 1 + items.length) % items.length]; drawMenus(); }
       break;
     case 'Enter': case ' ':
-      if (mode === 'bar') openPopup(barIndex, items[0] ?? -1);
+      if (popup.kind === 'command') runItem(popup);
+      else if (mode === 'bar') openPopup(barIndex, items[0] ?? -1);
       else if (itemIndex >= 0) runItem(popup.items[itemIndex]);
       break;
     case 'Escape':
@@ -282,6 +301,17 @@ function showSoundNote() {
   $('sound-note').hidden = Boolean(running) || ended;
 }
 
+// For the tests (with ?hold=1): the picture due at output frame `frame`, drawn
+// into the canvas; the canvas's RGBA pixels in base64.
+plinkat.presentAt = (frame) => {
+  present(frame);
+  const pixels = context2d.getImageData(0, 0, kWidth, kHeight).data;
+  let binary = '';
+  for (let i = 0; i < pixels.length; i += 0x8000) binary += String.fromCharCode(...pixels.subarray(i, i + 0x8000));
+  return btoa(binary);
+};
+plinkat.renderedFrames = () => M._plinkat_rendered_frames();
+
 // For the tests: `frames` frames of what the worklet played from output
 // frame `from` on, once played (needs ?tap=SECONDS).
 plinkat.tap = (from, frames) => new Promise((resolve) => {
@@ -295,9 +325,13 @@ async function start() {
   fitCanvas();
   window.addEventListener('resize', fitCanvas);
   const program = PlinkatModule({print: console.log, printErr: console.error});
+  // The pack is fetched while the program compiles; only an edition's name
+  // (digits, dashes, a letter) becomes part of the path, and only a name
+  // of the program's list is started.
+  const wanted = params.get('edition') || document.querySelector('meta[name=plinkat-newest]').content;
+  const early = /^[0-9]{4}-[0-9]{2}-[0-9]{2}[a-z]?$/.test(wanted) ? fetch(`editions/${wanted}.pak`) : null;
   M = await program;
   const editions = JSON.parse(text(M._plinkat_editions()));
-  const wanted = params.get('edition') || text(M._plinkat_newest_edition());
   const chooser = $('edition');
   for (const name of editions) chooser.add(new Option(name, name, false, name === wanted));
   chooser.addEventListener('change', () => { location.search = '?edition=' + encodeURIComponent(chooser.value); });
@@ -305,7 +339,7 @@ async function start() {
   if (!editions.includes(wanted)) return fail(`There is no edition "${wanted}". Choose one below.`);
   plinkat.edition = wanted;
   $('icon').href = `editions/${wanted}.ico`;
-  const response = await fetch(`editions/${wanted}.pak`);
+  const response = await (early || fetch(`editions/${wanted}.pak`));
   if (!response.ok) return fail(`The resources of ${wanted} could not be loaded (${response.status}).`);
   const pack = new Uint8Array(await response.arrayBuffer());
   const at = M._malloc(pack.length), name = M._malloc(64);

@@ -83,8 +83,6 @@ EMSCRIPTEN_KEEPALIVE const char* plinkat_editions() {
   return Hand(out + "]");
 }
 
-EMSCRIPTEN_KEEPALIVE const char* plinkat_newest_edition() { return kNewestEditionName; }
-
 // The output format of the audio plinkat_render hands out.
 EMSCRIPTEN_KEEPALIVE uint32_t plinkat_output_rate() { return program.format.samples_per_sec; }
 EMSCRIPTEN_KEEPALIVE uint32_t plinkat_output_channels() { return program.format.channels; }

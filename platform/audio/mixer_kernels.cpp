@@ -53,6 +53,25 @@ void MixMonoPortableInto(const MixSpan& s) {
 
 constexpr MixKernel MixMonoPortable = AddOrOverwrite<MixMonoPortableInto<false>, MixMonoPortableInto<true>>;
 
+#ifdef __EMSCRIPTEN__
+// The web build has no wide loops. Its mono loop rounds as they do, each
+// multiply-add fused, so the page plays the very bytes the desktop plays
+// (and `zvo render` writes) on processors with AVX2, nearly all of them.
+template <bool kOverwrite>
+void MixMonoFusedInto(const MixSpan& s) {
+  uint64_t position = s.position;
+  for (uint32_t j = 0; j < s.frames; ++j) {
+    const float* p = s.samples + (position >> 32);
+    const float v = std::fma(Fraction(position), p[1] - p[0], p[0]);
+    s.left[j] = std::fma(v, s.gain_left, Held<kOverwrite>(s.left + j));
+    s.right[j] = std::fma(v, s.gain_right, Held<kOverwrite>(s.right + j));
+    position += s.step;
+  }
+}
+
+constexpr MixKernel MixMonoFused = AddOrOverwrite<MixMonoFusedInto<false>, MixMonoFusedInto<true>>;
+#endif
+
 template <bool kOverwrite>
 void MixStereoPortableInto(const MixSpan& s) {
   uint64_t position = s.position;
@@ -591,7 +610,11 @@ struct MixRow {
 constexpr MixRow kMixKernels[] = {
     {1, true, true, MixMonoAvx512Any},
     {1, true, false, MixMonoAvx2Any},
+#ifdef __EMSCRIPTEN__
+    {1, false, false, MixMonoFused},
+#else
     {1, false, false, MixMonoPortable},
+#endif
     {2, false, false, MixStereoPortable},
 };
 
