@@ -12,19 +12,20 @@ set -eu
 # lld links the programs and tests quickly;
 # unifont holds the glyphs the title font is made from. qt6-base-dev is the
 # desktop window; xvfb, xdotool, x11-utils and a Japanese font let the
-# end-to-end test run the real program on a virtual screen.
+# end-to-end test run the real program on a virtual screen. python3 makes
+# the code page 932 table that the web build and its tests convert with.
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
           lld sox imagemagick clang libclang-rt-14-dev unifont qt6-base-dev libfontconfig-dev
-          xvfb xdotool x11-utils fonts-ipafont-gothic)
+          xvfb xdotool x11-utils fonts-ipafont-gothic python3)
 # wine64 runs the programs; wine brings the /usr/bin/wine wrapper. They are
 # installed with their recommendations (fonts, the X libraries its display
 # driver loads, and more), as the smoke test was proven with; the X
 # libraries are also named, so they are there whatever apt recommends.
 windows_packages=(g++-mingw-w64-x86-64-posix wine64 wine locales
                   libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1 libxfixes3)
-# The web edition: emscripten compiles it, Python makes its tables and packs,
-# headless Chromium and node test it.
-web_packages=(emscripten python3 chromium nodejs)
+# The web edition: emscripten compiles it (Python makes its packs), headless
+# Chromium and node test it.
+web_packages=(emscripten chromium nodejs)
 want_windows=0
 [ "${1:-}" = windows ] && { want_windows=1; packages+=("${windows_packages[@]}"); }
 [ "${1:-}" = web ] && packages+=("${web_packages[@]}")

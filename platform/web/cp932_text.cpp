@@ -51,6 +51,20 @@ uint32_t DecodeUtf8(std::string_view s, size_t* n) {
   return u;
 }
 
+// The code a character is written as. A few characters have two or three
+// codes: the first one stands, except that the IBM extensions (FA40 on) are
+// written rather than their copies in rows ED and EE, as Windows does.
+const Cp932Pair* Preferred(uint32_t u) {
+  const Cp932Pair* end = kCp932Table + kCp932Count;
+  const Cp932Pair* first = nullptr;
+  for (const Cp932Pair* p = kCp932Table; u != 0 && p != end; ++p) {
+    if (p->unicode != u) continue;
+    if (p->code < 0xED40 || p->code > 0xEEFC) return p;
+    if (!first) first = p;
+  }
+  return first ? first : end;
+}
+
 }  // namespace
 
 std::string Cp932ToUtf8(std::string_view sjis) {
@@ -86,9 +100,7 @@ std::string Utf8ToCp932(std::string_view utf8) {
       out += char(u);
       continue;
     }
-    // The first code of a character is its usual form (the table holds a few characters twice).
-    const Cp932Pair* hit = std::find_if(kCp932Table, kCp932Table + kCp932Count,
-                                        [u](const Cp932Pair& p) { return u != 0 && p.unicode == u; });
+    const Cp932Pair* hit = Preferred(u);
     if (hit == kCp932Table + kCp932Count) {
       out += '?';
     } else if (hit->code < 0x100) {

@@ -53,7 +53,7 @@ struct Reader {
 
 PackResult ReadResourcePack(std::span<const uint8_t> bytes, ResourcePack* pack) {
   *pack = {};
-  Reader r{bytes};
+  Reader r{bytes, 0, {}};
   const uint8_t* magic;
   if (!r.Take(sizeof kMagic, &magic, "no resource pack (too short)")) return r.fault;
   if (std::memcmp(magic, kMagic, sizeof kMagic) != 0) return {false, 0, "no resource pack (wrong magic)"};
