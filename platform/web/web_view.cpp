@@ -15,6 +15,7 @@ struct WebView {
   std::vector<Colour> taken;          // the client area as last taken
   PresentationQueue queue;
   std::vector<uint8_t> rgba = std::vector<uint8_t>(size_t(kClientWidth) * kClientHeight * 4, 0xFF);
+  bool rgba_changed = false;          // `rgba` holds a picture not yet handed to the page
   int changes = 0;
   bool box_open = false;
   std::string box_caption, box_text;
@@ -22,12 +23,32 @@ struct WebView {
 
 WebView view;
 
+// Pictures held for their sound at most: a hidden page draws no frames while
+// its sound plays on, and each picture is the whole client area (300 KiB).
+constexpr size_t kMostHeldPictures = 32;
+
+void ToRgba(const std::vector<Colour>& pixels) {
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const Colour c = pixels[i];
+    view.rgba[4 * i] = RedOf(c);
+    view.rgba[4 * i + 1] = GreenOf(c);
+    view.rgba[4 * i + 2] = BlueOf(c);
+    view.rgba[4 * i + 3] = 0xFF;
+  }
+}
+
 // A tick draws the strip ahead of its sound: take the picture now, show it when heard.
 void OnWindowChange(void*, const Rect&, uint64_t) {
   uint64_t due = 0;
   const Rect changed = TakeWindowChanges(view.window, view.taken, &due);
   if (changed.Empty()) return;
   view.queue.Push({view.taken, changed, due});
+  // The oldest is shown as if its time had come: the next presentation shows it or a newer one.
+  PendingFrame oldest;
+  while (view.queue.Size() > kMostHeldPictures && view.queue.TakeDue(view.queue.FramesUntilNext(0), &oldest)) {
+    ToRgba(oldest.pixels);
+    view.rgba_changed = true;
+  }
 }
 
 void OnStateChange(void*) { view.changes |= kWebTitleChanged | kWebMenuChanged; }
@@ -90,6 +111,7 @@ void StartWebView(PlatformWindow* window) {
   view.window = window;
   view.taken.assign(size_t(kClientWidth) * kClientHeight, 0);
   view.queue = PresentationQueue();
+  view.rgba_changed = false;
   view.changes = kWebTitleChanged | kWebMenuChanged;
   SetMessageBoxHandler(&OnMessageBox);
   SetWindowChangeListener(window, &OnWindowChange, nullptr);
@@ -110,14 +132,9 @@ void StopWebView() {
 
 int PresentWebView(uint64_t playing) {
   PendingFrame frame;
-  if (!view.queue.TakeDue(playing, &frame)) return 0;
-  for (size_t i = 0; i < frame.pixels.size(); ++i) {
-    const Colour c = frame.pixels[i];
-    view.rgba[4 * i] = RedOf(c);
-    view.rgba[4 * i + 1] = GreenOf(c);
-    view.rgba[4 * i + 2] = BlueOf(c);
-    view.rgba[4 * i + 3] = 0xFF;
-  }
+  if (view.queue.TakeDue(playing, &frame)) ToRgba(frame.pixels);
+  else if (!view.rgba_changed) return 0;
+  view.rgba_changed = false;
   return 1;
 }
 
