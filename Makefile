@@ -116,6 +116,7 @@ web:
 # titles, menus and the version box against plinkat-headless, pictures against
 # `zvo frames`, the worklet's sound against `zvo render`.
 web-test: web
+	@bash tools/install-deps.sh web-test
 	cmake --build $(WEB_HOST_BUILD) -j $(JOBS) --target zvo plinkat-headless
 	node tests/web/run.mjs build-web/site $(WEB_HOST_BUILD)/zvo $(WEB_HOST_BUILD)/plinkat-headless
 

@@ -23,12 +23,13 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
 # libraries are also named, so they are there whatever apt recommends.
 windows_packages=(g++-mingw-w64-x86-64-posix wine64 wine locales
                   libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1 libxfixes3)
-# The web edition: emscripten compiles it (Python makes its packs), headless
-# Chromium and node test it.
-web_packages=(emscripten chromium nodejs)
+# `install-deps.sh web`: emscripten compiles the web edition (it runs on
+# node); `web-test` adds headless Chromium, which the page is tested in.
+web_packages=(emscripten nodejs)
 want_windows=0
 [ "${1:-}" = windows ] && { want_windows=1; packages+=("${windows_packages[@]}"); }
 [ "${1:-}" = web ] && packages+=("${web_packages[@]}")
+[ "${1:-}" = web-test ] && packages+=("${web_packages[@]}" chromium)
 
 # ja_JP.UTF-8, made once (Debian ships the locale sources, not the locale).
 ensure_japanese_locale() {

@@ -293,6 +293,9 @@ function fromWorklet(m) {
     clock = {played: m.played, at: m.at};
   } else if (m.tap) {
     plinkat.tapResult(new Uint8Array(m.tap));
+  } else if (m.tapRefused) {
+    fail('the tap: ' + m.tapRefused);
+    plinkat.tapResult(null);
   }
 }
 
@@ -313,7 +316,8 @@ plinkat.presentAt = (frame) => {
 plinkat.renderedFrames = () => M._plinkat_rendered_frames();
 
 // For the tests: `frames` frames of what the worklet played from output
-// frame `from` on, once played (needs ?tap=SECONDS).
+// frame `from` on, once played (needs ?tap=SECONDS, the stream's first
+// seconds the worklet keeps); null when they lie beyond them.
 plinkat.tap = (from, frames) => new Promise((resolve) => {
   plinkat.tapResult = resolve;
   audio.node.port.postMessage({tapFrom: from, frames});

@@ -48,6 +48,11 @@ class PlinkatOutput extends AudioWorkletProcessor {
 
   answerTap() {
     const w = this.tapWanted;
+    if (w && w.tapFrom + w.frames > this.tapLimit) {   // never kept: say so rather than keep the asker waiting
+      this.port.postMessage({tapRefused: `frames ${w.tapFrom} to ${w.tapFrom + w.frames} lie beyond the ${this.tapLimit} kept`});
+      this.tapWanted = null;
+      return;
+    }
     if (!w || this.tapped < w.tapFrom + w.frames) return;
     const bytes = this.tap.slice(w.tapFrom * this.blockAlign, (w.tapFrom + w.frames) * this.blockAlign);
     this.port.postMessage({tap: bytes.buffer}, [bytes.buffer]);

@@ -136,7 +136,8 @@ async function editionCase(browser, base, edition) {
   const versionBox = headlessStates(edition, [kVersion])[1].box;
   const song = songName(edition, songId);
 
-  const query = `?hold=1&tap=4${edition === kNewest ? '' : '&edition=' + edition}`;
+  // The worklet keeps the stream's first 30 s: the song starts well before their end even on a loaded machine.
+  const query = `?hold=1&tap=30${edition === kNewest ? '' : '&edition=' + edition}`;
   const page = await openPage(browser, base, query);
   check(await page.evaluate('plinkat.ready'), 'the page starts', await page.evaluate('plinkat.errors.join("; ")'));
   check(await page.evaluate('document.title') === start.title, 'the document title is the window title',
@@ -173,6 +174,7 @@ async function editionCase(browser, base, edition) {
   // The first 3 s the worklet played from the song's start, against zvo render.
   const rate = await page.evaluate('M._plinkat_output_rate()');
   const tapped = Buffer.from(await page.evaluate(`plinkat.tap(${from}, ${3 * rate}).then((b) => {
+      if (!b) return '';
       let s = ''; for (let i = 0; i < b.length; i += 0x8000) s += String.fromCharCode(...b.subarray(i, i + 0x8000));
       return btoa(s); })`), 'base64');
   const diff = firstDifference(tapped, zvoRender(edition, song, 3));
