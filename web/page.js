@@ -21,7 +21,7 @@ const plinkat = window.plinkat = {
 
 let M = null;             // the program
 let audio = null;         // {ctx, node, gain, rate, align}
-let clock = {played: 0, at: 0};   // the worklet's latest: stream frame `played` began at context frame `at`
+let clock = {played: 0, at: null};   // the worklet's latest: stream frame `played` began at context frame `at`
 let ended = false;
 
 function text(ptr) { return M.UTF8ToString(ptr); }
@@ -48,12 +48,15 @@ function fitCanvas() {
   plinkat.scale = scale;
 }
 
-// The output frame heard now: the worklet's latest report moved on by the
-// context frames played since; 0 before there is sound.
+// The output frame heard now: the worklet's latest report moved by the
+// context frames between the one it rendered then and the one heard now
+// (behind it by the output's latency, so the difference may be negative);
+// 0 before there is sound.
 function playingFrame() {
-  if (!audio || audio.ctx.state !== 'running') return clock.played;
+  if (clock.at === null) return 0;
+  if (audio.ctx.state !== 'running') return clock.played;
   const heard = audio.ctx.getOutputTimestamp().contextTime * audio.rate;
-  return Math.max(0, clock.played + Math.max(0, heard - clock.at));
+  return Math.max(0, clock.played + (heard - clock.at));
 }
 
 function present(playing = playingFrame()) {

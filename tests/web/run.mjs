@@ -205,6 +205,12 @@ async function editionCase(browser, base, edition) {
 async function liveCase(browser, base) {
   console.log('# the live page');
   const page = await openPage(browser, base, '');
+  // Alt alone selects the bar as F10 does; Escape leaves it.
+  await page.send('Input.dispatchKeyEvent', {type: 'rawKeyDown', key: 'Alt', code: 'AltLeft', windowsVirtualKeyCode: 18, modifiers: 1});
+  await page.send('Input.dispatchKeyEvent', {type: 'keyUp', key: 'Alt', code: 'AltLeft', windowsVirtualKeyCode: 18});
+  check(await page.evaluate("document.querySelectorAll('#menubar .title.selected').length") === 1, 'Alt selects the menu bar');
+  await page.key('Escape', 'Escape', 27);
+  check(await page.evaluate("document.querySelectorAll('#menubar .title.selected').length") === 0, 'Escape leaves the menu bar');
   const canvas = `(() => { const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 240).data;
                            let h = 0; for (let i = 0; i < d.length; i += 4) h = (h * 31 + d[i] + d[i + 1] * 7 + d[i + 2] * 13) | 0; return h; })()`;
   await page.key('F10', 'F10', 121);
@@ -223,6 +229,12 @@ async function unknownEditionCase(browser, base) {
   check(/no edition "1999-01-01"/.test(await page.evaluate("document.getElementById('status').textContent")),
         'the page says there is no such edition');
   check(await page.evaluate("document.getElementById('edition').options.length") === 15, 'the chooser lists all fifteen editions');
+  // Choosing an edition loads the page with it.
+  await page.evaluate(`(() => { const c = document.getElementById('edition'); c.value = '2001-09-29';
+                                c.dispatchEvent(new Event('change')); return true; })()`);
+  await page.waitFor("location.search === '?edition=2001-09-29' && window.plinkat && plinkat.ready", 'the chosen edition', 60000)
+    .then(() => check(true, 'the chooser starts the edition chosen'), (e) => check(false, 'the chooser', e.message));
+  check(await page.evaluate('document.title') === headlessStates('2001-09-29', [])[0].title, 'its title is its window title');
   await browser.send('Target.closeTarget', {targetId: page.targetId});
 }
 
