@@ -100,7 +100,8 @@ windows-smoke: windows
 # The web edition, cross-built with emscripten into build-web/site/, a static
 # site (docs/web.md): serve it with `python3 -m http.server --directory
 # build-web/site`. Like the Windows build it imports the host build's
-# generators. emscripten's own tools find their node modules through NODE_PATH.
+# generators (WIN_GENERATORS). emscripten's own tools find their node
+# modules through NODE_PATH.
 WEB_HOST_BUILD ?= build
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 

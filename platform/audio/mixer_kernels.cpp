@@ -681,7 +681,7 @@ std::vector<QuantiserEntry> QuantisersOnThisProcessor() {
   return all;
 }
 
-StemKernel FindStemKernel(uint16_t channels, uint16_t bits) {
+StemKernel FindStemKernel([[maybe_unused]] uint16_t channels, [[maybe_unused]] uint16_t bits) {
 #ifdef PLINKAT_HAVE_AVX2_KERNEL
   if (HasAvx512Dq())
     for (const StemKernelEntry& k : kWidestStemKernels)
