@@ -7,7 +7,7 @@ JOBS    ?= $(shell nproc)
 TEST_JOBS ?= $(shell echo $$(( $$(nproc) * 2 )))
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps run test check test-sanitize test-tsan bench fuzz fuzz-ci windows windows-smoke clean \
+.PHONY: all deps run test check test-sanitize test-tsan bench fuzz fuzz-ci windows windows-smoke web web-test clean \
         install deb deb-check deb-lint
 
 all: deps
@@ -117,5 +117,29 @@ windows-smoke: windows
 	cmake --build $(WIN_HOST_BUILD) -j $(JOBS) --target zvo
 	bash tests/windows/smoke.sh build-win $(WIN_HOST_BUILD)
 
+# The web edition, cross-built with emscripten into build-web/site/, a static
+# site (docs/web.md): serve it with `python3 -m http.server --directory
+# build-web/site`. Like the Windows build it imports the host build's
+# generators (WIN_GENERATORS). emscripten's own tools find their node
+# modules through NODE_PATH.
+WEB_HOST_BUILD ?= build
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+
+web:
+	@bash tools/install-deps.sh web
+	cmake -S . -B $(WEB_HOST_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(WEB_HOST_BUILD) -j $(JOBS) --target $(WIN_GENERATORS)
+	$(WEB_ENV) emcmake cmake -S . -B build-web $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
+	      -DPLINKAT_HOST_TOOLS=$(abspath $(WEB_HOST_BUILD))/PlinkatHostTools.cmake
+	$(WEB_ENV) cmake --build build-web -j $(JOBS)
+
+# The site in headless Chromium, driven over its DevTools pipe (tests/web/):
+# titles, menus and the version box against plinkat-headless, pictures against
+# `zvo frames`, the worklet's sound against `zvo render`.
+web-test: web
+	@bash tools/install-deps.sh web-test
+	cmake --build $(WEB_HOST_BUILD) -j $(JOBS) --target zvo plinkat-headless
+	node tests/web/run.mjs build-web/site $(WEB_HOST_BUILD)/zvo $(WEB_HOST_BUILD)/plinkat-headless
+
 clean:
-	rm -rf build build-asan build-tsan build-fuzz build-win
+	rm -rf build build-asan build-tsan build-fuzz build-win build-web

@@ -98,6 +98,10 @@ function(plinkat_edition_resources edition)
   # Rewritten only when it changes, so a configure run does not force a rebuild.
   file(WRITE ${out_dir}/resources_${sym}.list.in "${rows}")
   configure_file(${out_dir}/resources_${sym}.list.in ${out_dir}/resources_${sym}.list COPYONLY)
+  if(EMSCRIPTEN)  # the page fetches them as a file of the site instead (cmake/Web.cmake)
+    plinkat_web_resource_pack(${edition} ${out_dir}/resources_${sym}.list "${files}")
+    return()
+  endif()
   set(cpp ${out_dir}/resources_${sym}.cpp)
   add_custom_command(OUTPUT ${cpp}
     COMMAND plinkat_embed ${sym} ${out_dir}/resources_${sym}.list ${cpp}

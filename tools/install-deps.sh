@@ -15,22 +15,28 @@ set -eu
 # end-to-end test run the real program on a virtual screen.
 # desktop-file-utils, appstream and man-db check the installed launchers,
 # metadata and manual pages; dpkg-dev (dpkg-shlibdeps) gives the Debian
-# package its dependencies.
+# package its dependencies. python3 makes the code page 932 table that the
+# web build and its tests convert with.
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
           lld sox imagemagick clang libclang-rt-14-dev unifont qt6-base-dev libfontconfig-dev
           xvfb xdotool x11-utils fonts-ipafont-gothic
-          desktop-file-utils appstream man-db dpkg-dev)
+          desktop-file-utils appstream man-db dpkg-dev python3)
 # wine64 runs the programs; wine brings the /usr/bin/wine wrapper. They are
 # installed with their recommendations (fonts, the X libraries its display
 # driver loads, and more), as the smoke test was proven with; the X
 # libraries are also named, so they are there whatever apt recommends.
 windows_packages=(g++-mingw-w64-x86-64-posix wine64 wine locales
                   libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1 libxfixes3)
+# `install-deps.sh web`: emscripten compiles the web edition (it runs on
+# node); `web-test` adds headless Chromium, which the page is tested in.
+web_packages=(emscripten nodejs)
 want_windows=0
 [ "${1:-}" = windows ] && { want_windows=1; packages+=("${windows_packages[@]}"); }
 # `install-deps.sh lint` adds lintian for `make deb-lint`: it brings some 110
 # packages (two minutes of apt here), so CI's plain round goes without it.
 [ "${1:-}" = lint ] && packages+=(lintian)
+[ "${1:-}" = web ] && packages+=("${web_packages[@]}")
+[ "${1:-}" = web-test ] && packages+=("${web_packages[@]}" chromium)
 
 # ja_JP.UTF-8, made once (Debian ships the locale sources, not the locale).
 ensure_japanese_locale() {

@@ -142,6 +142,38 @@ void RampGains(const GainRamp& r, uint32_t frames, float* left, float* right) {
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// The web build has no wide loops. Its mono loop rounds as they do, each
+// multiply-add fused (ramps' gains included), so the page plays the very
+// bytes the desktop plays (and `zvo render` writes) on processors with AVX2,
+// nearly all of them.
+template <Gains kGains>
+inline float FusedGainOf(const MixSpan& s, float gain, float ramp_from, const float* frame_gains, uint32_t j) {
+  if (kGains == Gains::frames) return frame_gains[j];
+  if (kGains == Gains::ramp && s.ramp_done + j < s.ramp_length)
+    return std::fma(gain - ramp_from, RampWeight(s.ramp_done + j, s.ramp_length), ramp_from);
+  return gain;
+}
+
+template <bool kOverwrite, Gains kGains>
+struct MixMonoFusedInto {
+  static void Mix(const MixSpan& s) {
+    uint64_t position = s.position;
+    for (uint32_t j = 0; j < s.frames; ++j) {
+      const float* p = s.samples + (position >> 32);
+      const float v = std::fma(Fraction(position), p[1] - p[0], p[0]);
+      s.left[j] = std::fma(v, FusedGainOf<kGains>(s, s.gain_left, s.ramp_from_left, s.frame_gains_left, j),
+                           Held<kOverwrite>(s.left + j));
+      s.right[j] = std::fma(v, FusedGainOf<kGains>(s, s.gain_right, s.ramp_from_right, s.frame_gains_right, j),
+                            Held<kOverwrite>(s.right + j));
+      position += s.step;
+    }
+  }
+};
+
+constexpr MixKernel MixMonoFused = AddOrOverwrite<MixMonoFusedInto>;
+#endif
+
 inline int16_t ToS16(float x) {
   const float y = std::clamp(x * 32768.0f, -32768.0f, 32767.0f);
   return static_cast<int16_t>(std::lrint(y));
@@ -781,7 +813,11 @@ struct MixRow {
 constexpr MixRow kMixKernels[] = {
     {1, true, true, MixMonoAvx512Any},
     {1, true, false, MixMonoAvx2Any},
+#ifdef __EMSCRIPTEN__
+    {1, false, false, MixMonoFused},
+#else
     {1, false, false, MixMonoPortable},
+#endif
     {2, false, false, MixStereoPortable},
 };
 
@@ -848,7 +884,7 @@ std::vector<QuantiserEntry> QuantisersOnThisProcessor() {
   return all;
 }
 
-StemKernel FindStemKernel(uint16_t channels, uint16_t bits) {
+StemKernel FindStemKernel([[maybe_unused]] uint16_t channels, [[maybe_unused]] uint16_t bits) {
 #ifdef PLINKAT_HAVE_AVX2_KERNEL
   if (HasAvx512Dq())
     for (const StemKernelEntry& k : kWidestStemKernels)

@@ -28,8 +28,10 @@ std::unique_ptr<SampleBlock> MakeSampleBlock(const uint8_t* bytes, uint32_t size
   const uint32_t count = block->length * channels;
   // The loop repeated, then guard frames that continue it across the seam.
   const uint32_t total = (block->extended + kGuardFrames) * channels;
-  // Every sample is written once: silence is zeroed, data converted, then repeated.
-  block->samples = std::make_unique_for_overwrite<float[]>(total);
+  // Every sample is written once: silence is zeroed, data converted, then
+  // repeated; so the array is left uninitialised (the web build's C++ library
+  // has no make_unique_for_overwrite).
+  block->samples = std::unique_ptr<float[]>(new float[total]);
   float* samples = block->samples.get();
   if (bytes == nullptr) {   // a new buffer's silence
     std::memset(samples, 0, size_t(total) * sizeof(float));

@@ -6,6 +6,7 @@
 // moves with the music heard, not with the tick that runs ahead of it. A
 // change made outside a tick (due frame 0) shows at once.
 // Thread contract: one view thread per queue.
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -29,6 +30,8 @@ class PresentationQueue {
   // UINT64_MAX when none waits.
   uint64_t FramesUntilNext(uint64_t playing) const;
   bool Empty() const { return frames_.empty(); }
+  // Frames waiting.
+  size_t Size() const { return frames_.size(); }
 
  private:
   std::deque<PendingFrame> frames_;

@@ -1,6 +1,7 @@
 #pragma once
 // Running the real zvo from the tests, and reading what it writes.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -41,8 +42,10 @@ inline ZvoRun Shell(const std::string& command) {
 // Runs zvo with `args` (already quoted), capturing stdout and stderr together.
 inline ZvoRun Zvo(const std::string& args) { return Shell(std::string(PLINKAT_ZVO) + " " + args); }
 
+// In a file of this test process's own: ctest runs the cases of one program
+// side by side, and two writing one path read each other's half-written song.
 inline std::string WriteSong(const std::string& name, const std::vector<uint8_t>& bytes) {
-  const std::string path = ::testing::TempDir() + name;
+  const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-" + name;
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   return path;
 }

@@ -1,0 +1,110 @@
+// The web edition's figures (docs/web.md): node tests/web/measure.mjs SITE [--screenshot PNG]
+//   size         the whole site, and what a page with one edition loads
+//   first paint  from the start of the page's loading to the window's first
+//                picture: a cold browser once, then the median of warm loads
+//   render       how fast the pulls the worklet asks for are rendered while a
+//                song plays, and a flat-out render of 60 s of the song
+//   CPU          the browser's processes and the page's main thread while
+//                the first song plays for 10 s
+// Speed figures belong here, not in run.mjs: a shared machine makes them noisy.
+import {readdirSync, readFileSync, statSync, writeFileSync} from 'node:fs';
+import {join} from 'node:path';
+import {Browser} from './cdp.mjs';
+import {serve} from './server.mjs';
+
+const site = process.argv[2];
+const shotAt = process.argv.indexOf('--screenshot');
+const screenshot = shotAt > 0 ? process.argv[shotAt + 1] : null;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function sizeOf(dir) {
+  let total = 0;
+  for (const name of readdirSync(dir)) {
+    const path = join(dir, name);
+    total += statSync(path).isDirectory() ? sizeOf(path) : statSync(path).size;
+  }
+  return total;
+}
+
+// CPU seconds of the process `pid` and every process below it.
+function cpuSeconds(pid) {
+  const ticks = 100;   // USER_HZ on Linux
+  const parents = new Map(), used = new Map();
+  for (const name of readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(Number(name), Number(fields[1]));
+      used.set(Number(name), (Number(fields[11]) + Number(fields[12])) / ticks);
+    } catch { /* it ended meanwhile */ }
+  }
+  let total = 0;
+  for (const [p, seconds] of used) {
+    for (let q = p; q > 1; q = parents.get(q) ?? 0) if (q === pid) { total += seconds; break; }
+  }
+  return total;
+}
+
+async function load(browser, url) {
+  const page = await browser.newPage();
+  await page.send('Emulation.setDeviceMetricsOverride', {width: 1024, height: 768, deviceScaleFactor: 1, mobile: false});
+  await page.open(url);
+  await page.waitFor('window.plinkat && plinkat.firstPaintMs > 0', 'the first paint');
+  return page;
+}
+
+async function playFirstSong(page) {
+  for (const [key, code] of [['F10', 121], ['ArrowRight', 39], ['ArrowDown', 40], ['Enter', 13]])
+    for (const type of ['rawKeyDown', 'keyUp']) await page.send('Input.dispatchKeyEvent', {type, key, code: key, windowsVirtualKeyCode: code});
+  await page.waitFor('document.title.includes("演奏中")', 'the song to play');
+}
+
+const server = await serve(site);
+const url = `http://127.0.0.1:${server.address().port}/`;
+const newest = readFileSync(join(site, 'index.html'), 'utf8').match(/name="plinkat-newest" content="([^"]+)"/)[1];
+const onePage = ['index.html', 'page.js', 'style.css', 'worklet.js', 'plinkat.js', 'plinkat.wasm', `editions/${newest}.pak`]
+  .reduce((sum, f) => sum + statSync(join(site, f)).size, 0);
+console.log(`size: site ${(sizeOf(site) / 1048576).toFixed(2)} MiB; a page of the newest edition loads ${(onePage / 1048576).toFixed(2)} MiB`);
+
+let browser = Browser.launch();
+const cold = await load(browser, url);
+const coldMs = await cold.evaluate('plinkat.firstPaintMs');
+const warm = [];
+for (let i = 0; i < 5; ++i) {
+  const page = await load(browser, url);
+  warm.push(await page.evaluate('plinkat.firstPaintMs'));
+  await browser.send('Target.closeTarget', {targetId: page.targetId});
+}
+warm.sort((a, b) => a - b);
+console.log(`first paint: cold browser ${coldMs.toFixed(0)} ms; warm loads median ${warm[2].toFixed(0)} ms (${warm.map((w) => w.toFixed(0)).join(', ')})`);
+await browser.send('Target.closeTarget', {targetId: cold.targetId});
+
+// Playing: the browser's CPU over 10 s, and the pulls' cost.
+const page = await load(browser, url);
+await playFirstSong(page);
+await sleep(1000);
+await page.send('Performance.enable');
+const metric = async (name) => (await page.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
+const before = {cpu: cpuSeconds(browser.child.pid), task: await metric('TaskDuration'), wall: Date.now(),
+                ms: await page.evaluate('plinkat.renderMs'), frames: await page.evaluate('plinkat.renderFrames')};
+await sleep(10000);
+const wall = (Date.now() - before.wall) / 1000;
+const cpu = cpuSeconds(browser.child.pid) - before.cpu;
+const task = (await metric('TaskDuration')) - before.task;
+const ms = (await page.evaluate('plinkat.renderMs')) - before.ms;
+const frames = (await page.evaluate('plinkat.renderFrames')) - before.frames;
+const rate = await page.evaluate('M._plinkat_output_rate()');
+console.log(`CPU while playing: the browser's processes ${(100 * cpu / wall).toFixed(1)} % of a core, the page's main thread ${(100 * task / wall).toFixed(1)} %`);
+console.log(`render (the worklet's pulls while playing): ${(frames / rate).toFixed(1)} s of sound in ${ms.toFixed(0)} ms, ${((frames / rate) / (ms / 1000)).toFixed(0)} x real time`);
+if (screenshot) {
+  const shot = await page.send('Page.captureScreenshot', {format: 'png', clip: await page.evaluate(`(() => {
+    const r = document.querySelector('main').getBoundingClientRect();
+    return {x: r.x, y: r.y, width: r.width, height: r.height, scale: 1}; })()`)});
+  writeFileSync(screenshot, Buffer.from(shot.data, 'base64'));
+  console.log(`screenshot: ${screenshot}`);
+}
+const flat = await page.evaluate(`(() => { const t0 = performance.now(); for (let i = 0; i < 60 * ${rate} / 4096; ++i) M._plinkat_render(4096);
+                                           return performance.now() - t0; })()`);
+console.log(`render flat out: 60 s of sound in ${flat.toFixed(0)} ms, ${(60000 / flat).toFixed(0)} x real time`);
+await browser.close();
+server.close();
