@@ -188,6 +188,8 @@ uint32_t StartPeriodicTimer(uint32_t delay_ms, uint32_t, TimerCallback callback,
   t->callback = callback;
   t->user = user;
   ChooseClock(*t);
+  // Counted in before it starts, so a resting output wakes in time for the first tick.
+  if (t->synced) clock_link::NoteLiveTimer(+1);
   t->start = NowFor(*t);
   {
     std::lock_guard<std::mutex> lock(registry.lock);
@@ -211,6 +213,7 @@ int KillPeriodicTimer(uint32_t timer_id) {
     t = it->second;
     registry.timers.erase(it);
   }
+  if (t->synced) clock_link::NoteLiveTimer(-1);
   if (t->virtual_clock) timers::RemoveVirtualTimer(t.get());
   std::unique_lock<std::mutex> lock(t->lock);
   t->killed = true;
