@@ -25,6 +25,7 @@
 #include "platform/window/menu.h"
 #include "platform/qt/qt_icon.h"
 #include "platform/qt/qt_menus.h"
+#include "platform/qt/qt_mpris.h"
 #include "platform/system/text.h"
 #include "platform/window/window.h"
 
@@ -310,6 +311,7 @@ void QtWindowView::ShowTitle() {
   char title[512];
   GetWindowTitle(window_, title, sizeof title);
   setWindowTitle(QString::fromStdString(ShownShiftJis(title)));
+  NoteMprisStateChanged();   // playing or stopped shows in the title
 }
 
 void QtWindowView::ShowMenus() {
@@ -320,6 +322,7 @@ void QtWindowView::ShowMenus() {
       ShowMenus();  // Qt flipped a checkable action itself: show the model's state again
     });
   });
+  NoteMprisStateChanged();   // the song playing shows in the menus (its bold item)
 }
 
 void QtWindowView::keyPressEvent(QKeyEvent* event) {
