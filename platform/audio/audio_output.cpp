@@ -82,7 +82,7 @@ void PublishOutputClockLocked();
 // runs, it rests: it closes the device (where the backend allows) or stops
 // pulling, and sleeps until a sound is wanted. Only the keeper and StopLive
 // (after joining it) open and close the backend.
-constexpr auto kWatchEvery = std::chrono::seconds(1);
+constexpr auto kWatchEvery = std::chrono::seconds(2);
 constexpr auto kRetryEvery = std::chrono::seconds(1);
 
 struct Keeper {
@@ -377,11 +377,16 @@ int AudioOutputResting() { return keeper.resting ? 1 : 0; }
 
 void WakeAudioOutput() {
   NoteSound();
+  // The keeper sets `resting` under this lock before it sleeps: a request
+  // either finds it set, or comes before and its sound keeps the keeper awake.
+  // Only a resting keeper is woken (every note of a tick asks).
+  bool resting;
   {
     std::lock_guard<std::mutex> lock(keeper.lock);
     keeper.wanted = true;
+    resting = keeper.resting;
   }
-  keeper.wake.notify_all();
+  if (resting) keeper.wake.notify_all();
 }
 
 void SetAudioRestDelay(uint32_t delay_ms) { rest_delay_ns = int64_t(delay_ms) * 1000000; }

@@ -250,6 +250,10 @@ void QtWindowView::PresentDueFrames() {
   while (due < due_.size() && due_[due].due_ns <= now + 3000000) ++due;
   const bool stepped = PresentUpTo(due);
   if (!due_.empty()) {
+    // Looking then anyway, the view need not be told of the steps drawn
+    // meanwhile (a tick leads its sound by more than a step when the output's
+    // blocks are long).
+    if (due_.front().frame != 0) PlanWindowLook(window_, due_.front().frame);
     due_timer_.start(int(std::max<qint64>(0, due_.front().due_ns - now + 999999) / 1000000));
   } else if (stepped) {
     PlanNextLook();

@@ -65,10 +65,11 @@ bool WaitForTick(Timer& t, Clock::time_point start, uint64_t k, uint64_t* stamp)
     Clock::time_point due = start + std::chrono::milliseconds(k * t.period_ms);
     *stamp = 0;
     if (t.synced && SyncedDeadline(t, k, &due, stamp)) {
-      // Its operations carry their own frame, so a tick run up to 3 ms early
+      // Its operations carry their own frame, so a tick run up to 8 ms early
       // sounds exactly on time; the look again near the end then needs no
-      // second wake-up (each costs more than a tick's work).
-      if (due <= now + std::chrono::milliseconds(3)) break;
+      // second wake-up (each costs more than a tick's work), even when the
+      // output's newest pass came a few ms late and moved the deadline.
+      if (due <= now + std::chrono::milliseconds(8)) break;
       // The output's clock may run a little fast or slow: look again near the end.
       const auto slice = due - now > std::chrono::milliseconds(4) ? due - std::chrono::milliseconds(2) : due;
       t.changed.wait_until(lock, slice);

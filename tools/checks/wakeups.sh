@@ -6,7 +6,7 @@
 # /proc/PID/task/TID/status, counted over SECONDS in each state.
 # usage: tools/checks/wakeups.sh PROGRAM [SECONDS]   (SECONDS 15 by default)
 # SDL_AUDIODRIVER picks SDL's driver (dummy by default; the disk driver
-# never rests). Needs Xvfb, xdpyinfo, dbus-run-session and playerctl.
+# never rests). Needs Xvfb, xdpyinfo, xdotool, dbus-run-session and playerctl.
 set -euo pipefail
 if [ -z "${WAKEUPS_ON_OWN_BUS:-}" ]; then
   exec env WAKEUPS_ON_OWN_BUS=1 dbus-run-session -- "$0" "$@"
@@ -38,11 +38,12 @@ status_is() { [ "$(playerctl -p plinkat status 2> /dev/null)" = "$1" ]; }
 audio_thread() { grep -qs '^SDLAudio' /proc/"$pid"/task/*/comm; }
 no_audio_thread() { ! audio_thread; }
 
-# One line a thread: id, name, context switches so far.
+# One line a thread: id, name, voluntary and involuntary context switches so far.
 snapshot() {
   for t in /proc/"$pid"/task/*; do
     printf '%s %s %s\n' "${t##*/}" "$(tr ' ' _ < "$t/comm")" \
-      "$(awk '/^(non)?voluntary_ctxt_switches/ {n += $2} END {print n}' "$t/status" 2> /dev/null || echo 0)"
+      "$(awk '/^voluntary_ctxt_switches/ {v = $2} /^nonvoluntary_ctxt_switches/ {n = $2} END {print v + 0, n + 0}' \
+        "$t/status" 2> /dev/null || echo 0 0)"
   done | sort
 }
 
@@ -53,14 +54,18 @@ measure() {
   sleep "$seconds"
   after=$(snapshot)
   echo "$label, over $seconds s (wake-ups a second):"
+  echo "  thread   name                      all  (voluntary, preempted)"
   join <(echo "$before") <(echo "$after") | awk -v s="$seconds" -v main="$pid" '
-    { rate = ($5 - $3) / s; total += rate
+    { v = ($6 - $3) / s; n = ($7 - $4) / s; total += v + n; tv += v; tn += n
       role = ($1 == main) ? "window (Qt loop)" : $2
-      printf "  %-8s %-22s %7.2f\n", $1, role, rate }
-    END { printf "  %-31s %7.2f\n", "all", total }'
+      printf "  %-8s %-22s %7.2f  (%.2f, %.2f)\n", $1, role, v + n, v, n }
+    END { printf "  %-31s %7.2f  (%.2f, %.2f)\n", "all", total, tv, tn }'
 }
 
 wait_for 60 status_is Stopped || { echo "FAIL: the program's player never showed: $(cat "$out/stderr")" >&2; exit 1; }
+# The window takes the keyboard, so the program is the active one and its strip runs.
+wait_for 30 xdotool search --onlyvisible --pid "$pid" || { echo "FAIL: no window" >&2; exit 1; }
+xdotool windowfocus --sync "$(xdotool search --onlyvisible --pid "$pid" | head -1)"
 wait_for 60 no_audio_thread || { echo "FAIL: the audio device never rested while stopped" >&2; exit 1; }
 measure "stopped"
 playerctl -p plinkat play
