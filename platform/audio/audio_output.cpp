@@ -283,8 +283,11 @@ int StartLive(Output* o, const PcmFormat& f) {
     } else {
       SayDeviceState(false, "no audio device: playing silently, trying one again every second");
     }
-    keeper.stop = false;
-    keeper.wanted = false;
+    {
+      std::lock_guard<std::mutex> lock(keeper.lock);   // a wake request may come from any thread
+      keeper.stop = false;
+      keeper.wanted = false;
+    }
     keeper.resting = false;
     NoteSound();   // a device just opened stays awake for the rest delay
     keeper.thread = std::thread(RunKeeper, f);
