@@ -97,7 +97,9 @@ struct Keeper {
 
 using Clock = std::chrono::steady_clock;
 
-int64_t NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
 
 // The last live pass that was not silence, or the last wake request, in ns of
 // the steady clock; written by the rendering thread and by callers: atomic.

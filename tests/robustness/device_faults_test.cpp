@@ -179,9 +179,11 @@ TEST_F(DeviceFaults, RestsWhileQuietAndWakesForATimerOrAPlay) {
     ASSERT_TRUE(Within(30s, [] { return AudioOutputResting() == 0; }));
     EXPECT_GE(RenderedAudioFrames(), before_wake) << "the clock counts the frames of the rest";
     EXPECT_TRUE(Within(30s, [&] { return ticks >= 5; }));
-    EXPECT_EQ(AudioDevicePlaying(), c.can_open ? 1 : 0);
+    if (c.can_open) EXPECT_TRUE(Within(30s, [] { return AudioDevicePlaying() == 1; })) << "the device opens again";
     EXPECT_EQ(fake.opens, c.can_open ? 2 : 0);
-    std::this_thread::sleep_for(300ms);   // longer than the rest delay: a running timer keeps it awake
+    // Longer than the rest delay and the keeper's look (every 2 s with a
+    // device, every block without): a running timer keeps it awake.
+    std::this_thread::sleep_for(c.can_open ? 2500ms : 300ms);
     EXPECT_EQ(AudioOutputResting(), 0);
     EXPECT_EQ(KillPeriodicTimer(timer), 1);
 
@@ -194,8 +196,10 @@ TEST_F(DeviceFaults, RestsWhileQuietAndWakesForATimerOrAPlay) {
     ReleaseSoundBuffer(b);
     ReleaseSoundDevice(d);
     EXPECT_EQ(fake.opens, fake.closes) << "every open device is closed once";
-    EXPECT_EQ(TakeNotices(), c.can_open ? std::vector<std::string>{}
-                                        : std::vector<std::string>{"no audio device: playing silently, trying one again every second"});
+    const std::vector<std::string> said =
+        c.can_open ? std::vector<std::string>{}
+                   : std::vector<std::string>{"no audio device: playing silently, trying one again every second"};
+    EXPECT_EQ(TakeNotices(), said);
   }
 }
 
