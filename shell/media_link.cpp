@@ -1,11 +1,13 @@
 #include "shell/media_link.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "editions/edition_profile.h"
 #include "engine/engine.h"
 #include "platform/system/text.h"
 #include "platform/window/message_loop.h"
+#include "platform/window/window.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/main_window.h"
@@ -15,6 +17,18 @@
 namespace {
 
 MediaPlayerLink program_link;   // window thread
+
+// Playing as the title says: an auto-advance stops one clock and starts the
+// next while the title stays "演奏中", and the media controls must not see
+// a stop in between. Without a window, the engine's clock.
+bool ShownPlaying() {
+  PlatformWindow* window = MainWindow();
+  if (window == nullptr) return EngineIsPlaying();
+  char title[256];
+  const int length = GetWindowTitle(window, title, sizeof title);
+  const std::string status = std::string("[") + kStatusPlaying + "]";
+  return length >= int(status.size()) && std::string_view(title, size_t(length)).ends_with(status);
+}
 
 // The row `steps` away from the current one plays, as the next song of auto-advance does.
 void PlayRowFromCurrent(int32_t steps) {
@@ -26,11 +40,11 @@ void PlayRowFromCurrent(int32_t steps) {
 }
 
 void Play() {
-  if (PlatformWindow* window = MainWindow(); window != nullptr && !EngineIsPlaying()) RunCommand(window, IDM_PLAY);
+  if (PlatformWindow* window = MainWindow(); window != nullptr && !ShownPlaying()) RunCommand(window, IDM_PLAY);
 }
 
 void Stop() {
-  if (PlatformWindow* window = MainWindow(); window != nullptr && EngineIsPlaying())
+  if (PlatformWindow* window = MainWindow(); window != nullptr && ShownPlaying())
     RunCommand(window, uint16_t(CurrentEdition().stop_command_id));
 }
 
@@ -70,7 +84,7 @@ int64_t HolderProcess(const std::string& holder_line) {
 MediaPlayerState CurrentMediaState() {
   MediaPlayerState state;
   const SongCatalogue& catalogue = *CurrentEdition().catalogue;
-  state.playing = EngineIsPlaying();
+  state.playing = ShownPlaying();
   // Stopped, the play command starts the first row.
   state.track = state.playing ? current_song_index.load() : 0;
   if (state.track < 0 || size_t(state.track) >= catalogue.count) return state;

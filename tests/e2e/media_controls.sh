@@ -2,7 +2,7 @@
 # The desktop's media controls drive the real program: on a bare X server
 # (Xvfb) with a session bus of its own, playerctl plays, goes to the next and
 # the previous song and stops, and the player's status, its title (metadata)
-# and the window title follow each. Stopped, the audio device rests (SDL's
+# and the window title follow each; a follower hears each change announced. Stopped, the audio device rests (SDL's
 # audio thread ends) and opens again for the song. A second copy brings the
 # running window to the front (over another window that covered it), says
 # which copy runs and ends with 0. Quit over the bus ends the
@@ -53,6 +53,11 @@ grep -q "session bus" "$out/stderr" && fail "the program did not find the sessio
 [ "$(player metadata xesam:album)" = "$edition" ] || fail "album: $(player metadata xesam:album)"
 wait_for 60 no_audio_thread || fail "the audio device did not rest while stopped"
 
+# What the player announces (PropertiesChanged), as a desktop's panel follows it.
+playerctl -p plinkat --follow metadata --format '{{status}} {{title}}' > "$out/follow.txt" 2>&1 &
+pids+=($!)
+wait_for 30 grep -q "^Stopped ${titles[0]}$" "$out/follow.txt" || fail "playerctl --follow saw nothing: $(cat "$out/follow.txt")"
+
 # Each command, then the player's status, its song and the window title.
 step() {
   local command=$1 status=$2 song=$3 word=$4
@@ -68,6 +73,11 @@ wait_for 60 audio_thread || fail "the audio device did not open again for the so
 step next Playing "${titles[1]}" 演奏中
 step previous Playing "${titles[0]}" 演奏中
 step stop Stopped "${titles[0]}" 停止中
+# Announced in order, each change once it happened (repeats of a line aside).
+announced() { uniq "$out/follow.txt" | tr '\n' '|'; }
+expected="Stopped ${titles[0]}|Playing ${titles[0]}|Playing ${titles[1]}|Playing ${titles[0]}|Stopped ${titles[0]}|"
+announced_all() { [ "$(announced)" = "$expected" ]; }
+wait_for 30 announced_all || fail "announced: $(announced), not $expected"
 
 # A second copy, while another window lies over the running one. (Without a
 # window manager the server keeps the keyboard focus where xdotool put it,

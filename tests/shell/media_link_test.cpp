@@ -9,6 +9,7 @@
 #include "editions/edition_profile.h"
 #include "engine/engine.h"
 #include "platform/system/text.h"
+#include "platform/window/menu.h"
 #include "platform/window/message_loop.h"
 #include "shell/media_link.h"
 #include "shell/song_menus.h"
@@ -74,18 +75,32 @@ TEST_F(MediaLinkTest, TellsWhatPlaysAndRunsTheCommands) {
 }
 
 // The length is the first pass and the fade: auto-advance starts the next
-// song when it has played, not a step before or after.
-TEST_F(MediaLinkTest, TheNextSongStartsWhenTheLengthHasPlayed) {
+// song when it has played, not a step before or after. Through the change
+// the player is playing, also when the menus tell of the new song (while one
+// clock has stopped and the next has not started yet).
+TEST_F(MediaLinkTest, TheNextSongStartsWhenTheLengthHasPlayedAndPlayingGoesOn) {
   Start("2004-12-14");
   JoinMediaControls("plinkat-2004-12-14");
   Link().play();
   const int64_t length_ms = Link().state().length_us / 1000;
   ASSERT_GT(length_ms, 1000);
+  static std::string seen;   // the state at each change of the menus
+  seen.clear();
+  SetMenuChangeListener(
+      [](void*) {
+        const MediaPlayerState state = CurrentMediaState();
+        seen += (state.playing ? "playing " : "stopped ") + std::to_string(state.track) + ";";
+      },
+      nullptr);
   // Within half a step (the first song's is 120 ms) of its end, on either side.
   Play(uint32_t(length_ms - 60));
   EXPECT_EQ(current_song_index.load(), 0) << "still the first song just before its end";
   Play(120);
+  SetMenuChangeListener(nullptr, nullptr);
   EXPECT_EQ(current_song_index.load(), 1) << "the next song just after";
+  EXPECT_NE(seen.find("playing 1;"), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("stopped"), std::string::npos) << "never stopped on the way: " << seen;
+  EXPECT_TRUE(Link().state().playing);
 }
 
 TEST(CatalogueRows, GoAroundTheEnds) {
