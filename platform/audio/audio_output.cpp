@@ -246,7 +246,8 @@ void RunKeeper(PcmFormat f) {
       const Rest rest = RestWhileQuiet(b);
       if (rest == Rest::stopped) return;
       if (rest == Rest::not_quiet) continue;
-      if (b->open(f, n)) {
+      b = CurrentBackend();   // the one installed now, after however long a rest
+      if (b != nullptr && b->open(f, n)) {
         keeper.device_open = true;
         continue;
       }

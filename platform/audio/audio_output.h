@@ -97,7 +97,8 @@ int AudioDevicePlaying();
 // 1 while the live output rests (closed, its thread asleep). Any thread.
 int AudioOutputResting();
 // A sound is wanted: counts as sound for the rest delay, and a resting output
-// opens again. Any thread but the audio callback; takes a short lock.
+// opens again. Any thread (a virtual tick's included); takes a lock that is
+// never held for long.
 void WakeAudioOutput();
 // How long the output stays awake after its last sound, in ms (3,000; tests shorten it). Any thread.
 void SetAudioRestDelay(uint32_t delay_ms);
