@@ -7,6 +7,9 @@
 #include "engine/clock.h"
 #include "engine/engine_hooks.h"
 #include "engine/sequencer.h"
+#include "engine/song_format.h"
+#include "platform/system/byte_order.h"
+#include "platform/system/resources.h"
 #include "sound/melody_voice.h"
 #include "sound/sound_output.h"
 
@@ -136,6 +139,16 @@ void EngineSetRepeatOne(int32_t on) { sequencer.repeat_one = on ? 1 : 0; }
 int32_t EngineRepeatOne() { return sequencer.repeat_one.load(); }
 
 bool EngineIsPlaying() { return ClockRunning(); }
+
+int64_t SongPlayingMs(const char* name) {
+  const auto image = FindResource(name, "ZVO");
+  if (!image || image->size() < kSongHeadBytes || SongMagicVersion(*image) == 0) return 0;
+  const uint16_t step_ms = ReadU16(image->data() + 6);
+  const int32_t loop_end = ReadI32(image->data() + 14);
+  // The fade's steps: from full volume until the step that falls below 0.
+  constexpr int64_t kFadeSteps = 127 / kFadeVolumeStep + 1;
+  return (std::max<int64_t>(loop_end, 1) + kFadeSteps) * step_ms;
+}
 
 EnginePlayState EngineGetPlayState() {
   Guard lock(EngineLock());

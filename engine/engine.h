@@ -65,6 +65,11 @@ void EngineEnd();
 void EngineSetRepeatOne(int32_t on);
 int32_t EngineRepeatOne();
 
+// How long the "ZVO" resource `name` plays before the next song, in ms: its
+// first pass (from step 0 to its loop end) and the fade; 0 when it is missing
+// or not a song. Any thread.
+int64_t SongPlayingMs(const char* name);
+
 // True while the clock runs (between EnginePlay and EngineStop). Any thread.
 bool EngineIsPlaying();
 

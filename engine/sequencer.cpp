@@ -83,7 +83,7 @@ void Song::Tick() {
   // 1. The fade, from the first step of the second pass; silence asks for the next song,
   //    which loads into this very record: the rest of the tick plays its step 0.
   if (sequencer.repeat_one.load(std::memory_order_relaxed) == 0 && sequencer.loop_count > 0) {
-    sequencer.master_volume -= 2;
+    sequencer.master_volume -= kFadeVolumeStep;
     if (sequencer.master_volume < 0) {
       sequencer.master_volume = 0;
       if (joined_program.PlayNextSong) joined_program.PlayNextSong();

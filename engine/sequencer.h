@@ -10,6 +10,9 @@
 #include "engine/engine_hooks.h"
 #include "engine/song.h"
 
+// The fade lowers master_volume by this much a step; the step it falls below 0 asks for the next song.
+constexpr int32_t kFadeVolumeStep = 2;
+
 struct SequencerState {
   int32_t play_position = 0;                  // the step the next tick processes
   int32_t loop_count = 0;                     // wraps from loop_end since the last EnginePlay

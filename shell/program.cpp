@@ -10,7 +10,9 @@
 #include "platform/system/instance.h"
 #include "platform/system/process_memory.h"
 #include "platform/system/text.h"
+#include "platform/window/media_player.h"
 #include "shell/main_window.h"
+#include "shell/media_link.h"
 #include "shell/program_options.h"
 
 namespace {
@@ -66,13 +68,17 @@ int PlinkatMain(const char* edition_name, ResourceTable resources, int argc, cha
   if (!OpenDesktop(&argc, argv)) return 1;
   InstallSystemAudio();
   PlatformWindow* window = StartPlinkat();
-  if (!window) {  // another copy runs: end at once, showing nothing, and say which
+  if (!window) {  // another copy runs: bring its window to the front, end at once, and say which
     const std::string holder = SingleInstanceHolder(kPlinkatInstance);
+    // Without a session bus or a player to ask, the line alone says it.
+    (void)RaiseRunningCopy(HolderProcess(holder));
     std::fprintf(stderr, "plinkat: %s already runs\n", holder.empty() ? "another copy" : holder.c_str());
     CloseDesktop();
     return 0;
   }
+  JoinMediaControls(ProgramName(argc, argv, edition_name));
   const int code = RunDesktop(window);
+  LeaveMediaControls();
   // Clock and sound stop first, so quitting with a song playing ends cleanly.
   StopPlinkat(window);
   CloseDesktop();

@@ -21,6 +21,9 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           lld sox imagemagick clang libclang-rt-14-dev unifont qt6-base-dev libfontconfig-dev
           xvfb xdotool x11-utils fonts-ipafont-gothic
           desktop-file-utils appstream man-db dpkg-dev python3)
+# The media controls' end-to-end test: a session bus of its own
+# (dbus-run-session), playerctl to drive the player and dbus-send to call it.
+packages+=(dbus-daemon dbus-bin playerctl)
 # wine64 runs the programs; wine brings the /usr/bin/wine wrapper. They are
 # installed with their recommendations (fonts, the X libraries its display
 # driver loads, and more), as the smoke test was proven with; the X

@@ -72,22 +72,51 @@ void RunNullOutput() {
   }
 }
 
+void PublishOutputClockLocked();
+
 // The keeper of a device output. While the device plays it looks every
 // kWatchEvery whether the device went away; while there is none (it would
 // not open, or it went) it pulls the mix in real time and drops it, so the
 // clock, the strip and the next song go on, and tries the device again every
-// kRetryEvery. Only the keeper and StopLive (after joining it) open and close
-// the backend.
-constexpr auto kWatchEvery = std::chrono::milliseconds(250);
+// kRetryEvery. Once nothing has sounded for the rest delay and no live timer
+// runs, it rests: it closes the device (where the backend allows) or stops
+// pulling, and sleeps until a sound is wanted. Only the keeper and StopLive
+// (after joining it) open and close the backend.
+constexpr auto kWatchEvery = std::chrono::seconds(2);
 constexpr auto kRetryEvery = std::chrono::seconds(1);
 
 struct Keeper {
   std::thread thread;
-  std::mutex lock;                 // guards stop; the keeper waits on `wake` under it
+  std::mutex lock;                 // guards stop and wanted; the keeper waits on `wake` under it
   std::condition_variable wake;
   bool stop = false;
+  bool wanted = false;             // a sound was asked for since the keeper began to rest
   std::atomic<bool> device_open{false};   // the backend is open and pulling
+  std::atomic<bool> resting{false};       // closed and asleep until a sound is wanted
 } keeper;
+
+using Clock = std::chrono::steady_clock;
+
+int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// The last live pass that was not silence, or the last wake request, in ns of
+// the steady clock; written by the rendering thread and by callers: atomic.
+std::atomic<int64_t> last_sound_ns{0};
+std::atomic<int64_t> rest_delay_ns{3'000'000'000};
+
+void NoteSound() { last_sound_ns.store(NowNs(), std::memory_order_relaxed); }
+
+// True when every byte of the pass is the format's silence.
+bool IsSilence(const void* out, uint32_t frames, const PcmFormat& f) {
+  const auto* bytes = static_cast<const uint8_t*>(out);
+  const uint8_t zero = f.bits_per_sample == 8 ? 128 : 0;
+  const size_t n = static_cast<size_t>(frames) * f.block_align;
+  for (size_t i = 0; i < n; ++i)
+    if (bytes[i] != zero) return false;
+  return true;
+}
 
 std::atomic<void (*)(const char*)> notice_handler{nullptr};
 
@@ -118,10 +147,59 @@ bool KeeperSleep(std::chrono::steady_clock::time_point until) {
   return keeper.wake.wait_until(lock, until, [] { return keeper.stop; });
 }
 
+// The frames the output would have pulled while it rested: the device's
+// clock moves on to where the live clock has reached, so a tick stamped
+// meanwhile lands on its frame. Keeper thread.
+void CatchUpAfterRest() {
+  uint32_t rate;
+  uint64_t frame;
+  Clock::time_point when;
+  if (!clock_link::LiveClock(&rate, &frame, &when)) return;
+  const auto since = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - when).count();
+  const uint64_t reached = frame + uint64_t(std::max<int64_t>(0, since)) * rate / 1000000;
+  std::lock_guard<std::mutex> render(mixer::RenderLock());
+  Output* o = live_output.load();
+  if (o == nullptr) return;
+  if (o->device->rendered.load(std::memory_order_relaxed) < reached)
+    o->device->rendered.store(reached, std::memory_order_relaxed);
+  PublishOutputClockLocked();
+}
+
+enum class Rest { not_quiet, woken, stopped };
+
+// Rests if nothing has sounded for the rest delay and no live timer runs:
+// closes the open device of `closing` (null: none is open), then sleeps until
+// a sound is wanted or a stop request. Keeper thread.
+Rest RestWhileQuiet(const AudioDeviceBackend* closing) {
+  {
+    // Decided under the lock a wake request takes, so none is lost between.
+    std::lock_guard<std::mutex> lock(keeper.lock);
+    if (keeper.stop) return Rest::stopped;
+    if (clock_link::LiveTimers() != 0 || NowNs() - last_sound_ns.load() < rest_delay_ns.load())
+      return Rest::not_quiet;
+    keeper.wanted = false;
+    keeper.resting = true;
+  }
+  if (closing != nullptr) {
+    keeper.device_open = false;
+    closing->close();
+  }
+  bool stop;
+  {
+    std::unique_lock<std::mutex> lock(keeper.lock);
+    keeper.wake.wait(lock, [] { return keeper.stop || keeper.wanted; });
+    stop = keeper.stop;
+  }
+  if (!stop) CatchUpAfterRest();
+  keeper.resting = false;
+  return stop ? Rest::stopped : Rest::woken;
+}
+
 // Pulls silently against absolute deadlines until the device opens again
-// (true) or a stop request (false). Keeper thread.
+// (true) or a stop request (false); rests meanwhile while nothing sounds.
+// Keeper thread.
 bool PullUntilDeviceOpens(const PcmFormat& f, uint32_t block_frames, std::vector<uint8_t>& scratch) {
-  const auto start = std::chrono::steady_clock::now();
+  auto start = std::chrono::steady_clock::now();
   auto next_try = start + kRetryEvery;
   for (uint64_t frames = 0;;) {
     RenderAudio(scratch.data(), block_frames);
@@ -130,6 +208,21 @@ bool PullUntilDeviceOpens(const PcmFormat& f, uint32_t block_frames, std::vector
       const AudioDeviceBackend* b = CurrentBackend();
       if (b != nullptr && b->open(f, block_frames)) return true;
       next_try += kRetryEvery;
+    }
+    switch (RestWhileQuiet(nullptr)) {
+      case Rest::stopped:
+        return false;
+      case Rest::woken: {
+        // A sound is wanted: the device may be back; else pull on from now.
+        const AudioDeviceBackend* b = CurrentBackend();
+        if (b != nullptr && b->open(f, block_frames)) return true;
+        start = std::chrono::steady_clock::now();
+        next_try = start + kRetryEvery;
+        frames = 0;
+        continue;
+      }
+      case Rest::not_quiet:
+        break;
     }
     if (KeeperSleep(start + std::chrono::microseconds(frames * 1000000 / f.samples_per_sec))) return false;
   }
@@ -142,10 +235,23 @@ void RunKeeper(PcmFormat f) {
     if (keeper.device_open) {
       if (KeeperSleep(std::chrono::steady_clock::now() + kWatchEvery)) return;
       const AudioDeviceBackend* b = CurrentBackend();
-      if (b == nullptr || b->lost == nullptr || !b->lost()) continue;
-      b->close();
-      keeper.device_open = false;
-      SayDeviceState(false, "the audio device went away: playing on silently, trying it again every second");
+      if (b == nullptr) continue;
+      if (b->lost != nullptr && b->lost()) {
+        b->close();
+        keeper.device_open = false;
+        SayDeviceState(false, "the audio device went away: playing on silently, trying it again every second");
+        continue;
+      }
+      if (b->may_rest == nullptr || !b->may_rest()) continue;
+      const Rest rest = RestWhileQuiet(b);
+      if (rest == Rest::stopped) return;
+      if (rest == Rest::not_quiet) continue;
+      b = CurrentBackend();   // the one installed now, after however long a rest
+      if (b != nullptr && b->open(f, n)) {
+        keeper.device_open = true;
+        continue;
+      }
+      SayDeviceState(false, "no audio device: playing silently, trying one again every second");
       continue;
     }
     if (!PullUntilDeviceOpens(f, n, scratch)) return;
@@ -185,7 +291,13 @@ int StartLive(Output* o, const PcmFormat& f) {
     } else {
       SayDeviceState(false, "no audio device: playing silently, trying one again every second");
     }
-    keeper.stop = false;
+    {
+      std::lock_guard<std::mutex> lock(keeper.lock);   // a wake request may come from any thread
+      keeper.stop = false;
+      keeper.wanted = false;
+    }
+    keeper.resting = false;
+    NoteSound();   // a device just opened stays awake for the rest delay
     keeper.thread = std::thread(RunKeeper, f);
   }
   o->live = true;
@@ -242,6 +354,8 @@ void PublishOutputClockLocked() {
 }
 // Before any device: the default format, from the start.
 const bool output_clock_published = (PublishOutputClockLocked(), true);
+// A live timer's start wakes a resting output before its first tick.
+const bool wake_listener_set = (clock_link::SetLiveWakeListener(&WakeAudioOutput), true);
 
 // The render lock, unless this thread already holds it (a tick inside RenderAudio).
 std::unique_lock<std::mutex> LockRenderUnlessHeld() {
@@ -266,11 +380,30 @@ void UseAudioOutput(AudioOutputKind kind, const char* path) {
 void InstallAudioDeviceBackend(const AudioDeviceBackend* b) {
   std::lock_guard<std::mutex> lock(settings_lock);
   backend = b;
+  clock_link::SetLiveBlockMs(b != nullptr && b->block_ms != 0 ? b->block_ms : clock_link::kDefaultLiveBlockMs);
 }
 
 void SetAudioNoticeHandler(void (*handler)(const char* text)) { notice_handler = handler; }
 
 int AudioDevicePlaying() { return keeper.device_open ? 1 : 0; }
+
+int AudioOutputResting() { return keeper.resting ? 1 : 0; }
+
+void WakeAudioOutput() {
+  NoteSound();
+  // The keeper sets `resting` under this lock before it sleeps: a request
+  // either finds it set, or comes before and its sound keeps the keeper awake.
+  // Only a resting keeper is woken (every note of a tick asks).
+  bool resting;
+  {
+    std::lock_guard<std::mutex> lock(keeper.lock);
+    keeper.wanted = true;
+    resting = keeper.resting;
+  }
+  if (resting) keeper.wake.notify_all();
+}
+
+void SetAudioRestDelay(uint32_t delay_ms) { rest_delay_ns = int64_t(delay_ms) * 1000000; }
 
 uint32_t LiveBlockFrames(uint32_t samples_per_sec) { return clock_link::LiveBlockFrames(samples_per_sec); }
 
@@ -406,7 +539,10 @@ uint32_t RenderAudio(void* out, uint32_t frames) {
   const uint64_t first = o->device->rendered.load(std::memory_order_relaxed);
   const PcmFormat format = mixer::MixDevice(o->device, out, frames);
   if (o->kind == AudioOutputKind::wav_file) AppendWav(o->wav, out, frames * format.block_align, format);
-  if (IsLive(o)) clock_link::NoteLiveRender(first, when);
+  if (IsLive(o)) {
+    clock_link::NoteLiveRender(first, when);
+    if (!IsSilence(out, frames, format)) NoteSound();
+  }
   PublishOutputClockLocked();
   mixer::HoldingRenderLockOnThisThread() = false;
   return frames;

@@ -7,6 +7,11 @@
 //               When the device will not open, or goes away while playing,
 //               the output pulls the mix in real time and drops it (the clock
 //               runs on), says so once, and tries the device again every second.
+//               While nothing has sounded for a few seconds and no live timer
+//               runs, the output rests: the device closes (where its backend
+//               allows) and no thread of the output wakes; its clock counts
+//               on as if it pulled silence. A play request or a live timer's
+//               start opens it again, from the frame the clock has reached.
 //  wav_file     pulled by the caller through RenderAudio; every frame rendered
 //               is also appended to a WAV file (the header is kept valid).
 //  null_output  a thread of its own pulls the mix in real time and drops it.
@@ -74,6 +79,12 @@ struct AudioDeviceBackend {
   void (*close)();
   // 1 once the open device went away (unplugged, its server gone); null when it cannot tell.
   int (*lost)() = nullptr;
+  // 1 when the open device may be closed while nothing sounds and opened again
+  // later; null: never (a capture to a file would start over when reopened).
+  int (*may_rest)() = nullptr;
+  // The longest block the device pulls, in ms (LiveBlockFrames; 0: 24 ms);
+  // longer blocks wake the audio thread less often and delay a tick's sound more.
+  uint32_t block_ms = 0;
 };
 // Installs the backend `device` outputs use (null removes it). Any thread, before CreateSoundDevice.
 void InstallAudioDeviceBackend(const AudioDeviceBackend* backend);
@@ -81,8 +92,16 @@ void InstallAudioDeviceBackend(const AudioDeviceBackend* backend);
 // Where the device output says that it lost or found the device (one line,
 // once per change); null: stderr, as "audio: TEXT". Any thread.
 void SetAudioNoticeHandler(void (*handler)(const char* text));
-// 1 while the device output plays through the real device, 0 while it plays silently. Any thread.
+// 1 while the device output plays through the real device, 0 while it plays silently or rests. Any thread.
 int AudioDevicePlaying();
+// 1 while the live output rests (closed, its thread asleep). Any thread.
+int AudioOutputResting();
+// A sound is wanted: counts as sound for the rest delay, and a resting output
+// opens again. Any thread (a virtual tick's included); takes a lock that is
+// never held for long.
+void WakeAudioOutput();
+// How long the output stays awake after its last sound, in ms (3,000; tests shorten it). Any thread.
+void SetAudioRestDelay(uint32_t delay_ms);
 
 // Frames per pull for live outputs at `samples_per_sec`: at most 24 ms, a power of two.
 uint32_t LiveBlockFrames(uint32_t samples_per_sec);

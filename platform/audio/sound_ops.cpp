@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "platform/time/clock_link.h"
+#include "platform/audio/audio_output.h"
 #include "platform/audio/mixer_internal.h"
 
 namespace {
@@ -112,7 +113,10 @@ int Operate(SoundBuffer* b, mixer::OpKind kind, int32_t value) {
 int PlaySoundBuffer(SoundBuffer* buffer, int looping) {
   if (buffer == nullptr) return 0;
   Notify(buffer, looping ? SoundBufferOp::play_loop : SoundBufferOp::play_once, looping);
-  return Operate(buffer, mixer::OpKind::play, looping ? 1 : 0);
+  const int done = Operate(buffer, mixer::OpKind::play, looping ? 1 : 0);
+  // After the queueing, so a resting output that wakes finds the play waiting.
+  if (!buffer->primary) WakeAudioOutput();
+  return done;
 }
 
 int StopSoundBuffer(SoundBuffer* buffer) {

@@ -24,8 +24,10 @@
 #include "platform/window/desktop.h"
 #include "platform/system/launch.h"
 #include "platform/window/message_box.h"
+#include "platform/window/media_player.h"
 #include "platform/window/message_loop.h"
 #include "platform/qt/qt_fonts.h"
+#include "platform/qt/qt_mpris.h"
 #include "platform/qt/qt_view.h"
 #include "platform/window/system_metrics.h"
 #include "platform/window/window.h"
@@ -137,6 +139,18 @@ void PresentPainted(PlatformWindow* window) {
 
 const WindowPresenter kQtPresenter{.show = &ShowView, .painted = &PresentPainted};
 
+// The media controls' Raise: the window comes to the front and takes the
+// keyboard (without a window manager, Qt sets the input focus itself).
+void RaiseView() {
+  if (!shown_view) return;
+  shown_view->setWindowState(shown_view->windowState() & ~Qt::WindowMinimized);
+  shown_view->show();
+  shown_view->raise();
+  shown_view->activateWindow();
+}
+
+const MediaControlsBackend kQtMediaControls{.raise_running_copy = &RaiseRunningMprisCopy};
+
 // Qt ends the process on two faults of the display: it cannot be opened
 // (a fatal message while the application starts, then abort), or its
 // connection breaks (a warning, then exit(1), which would run our exit
@@ -207,6 +221,7 @@ int OpenDesktop(int* argc, char** argv) {
     SetScreenSize(screen->geometry().width(), screen->geometry().height());
   SetMessageBoxHandler(&ShowQtMessageBox);
   SetWindowPresenter(&kQtPresenter);
+  InstallMediaControls(&kQtMediaControls);
   QuitOnSignals();
   return 1;
 }
@@ -221,11 +236,15 @@ int RunDesktop(PlatformWindow* window) {
                                            });
   SendWindowMessage(window, WM_ACTIVATEAPP, QGuiApplication::applicationState() == Qt::ApplicationActive, 0);
   SetQuitListener(&EndLoopOnQuit, nullptr);
+  // The media controls reach only a copy that shows its window: a second
+  // copy, which ends at start-up, never takes the player's name.
+  (void)StartMprisPlayer(&RaiseView);   // without a session bus the program runs on, having said so
   int32_t code = 0;
   if (!QuitRequested(&code)) {
     QApplication::exec();
     QuitRequested(&code);
   }
+  StopMprisPlayer();
   SetQuitListener(nullptr, nullptr);
   QObject::disconnect(activation);
   shown_view.reset();
@@ -235,6 +254,7 @@ int RunDesktop(PlatformWindow* window) {
 void CloseDesktop() {
   FontsWarm();
   SetWindowPresenter(nullptr);
+  InstallMediaControls(nullptr);
   shown_view.reset();
   SetMessageBoxHandler(nullptr);
   signal_notifier.reset();

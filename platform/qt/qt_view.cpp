@@ -25,6 +25,7 @@
 #include "platform/window/menu.h"
 #include "platform/qt/qt_icon.h"
 #include "platform/qt/qt_menus.h"
+#include "platform/qt/qt_mpris.h"
 #include "platform/system/report_times.h"
 #include "platform/system/text.h"
 #include "platform/window/window.h"
@@ -250,6 +251,10 @@ void QtWindowView::PresentDueFrames() {
   while (due < due_.size() && due_[due].due_ns <= now + 3000000) ++due;
   const bool stepped = PresentUpTo(due);
   if (!due_.empty()) {
+    // Looking then anyway, the view need not be told of the steps drawn
+    // meanwhile (a tick leads its sound by more than a step when the output's
+    // blocks are long).
+    if (due_.front().frame != 0) PlanWindowLook(window_, due_.front().frame);
     due_timer_.start(int(std::max<qint64>(0, due_.front().due_ns - now + 999999) / 1000000));
   } else if (stepped) {
     PlanNextLook();
@@ -315,6 +320,7 @@ void QtWindowView::ShowTitle() {
   char title[512];
   GetWindowTitle(window_, title, sizeof title);
   setWindowTitle(QString::fromStdString(ShownShiftJis(title)));
+  NoteMprisStateChanged();   // playing or stopped shows in the title
 }
 
 void QtWindowView::ShowMenus() {
@@ -325,6 +331,7 @@ void QtWindowView::ShowMenus() {
       ShowMenus();  // Qt flipped a checkable action itself: show the model's state again
     });
   });
+  NoteMprisStateChanged();   // the song playing shows in the menus (its bold item)
 }
 
 void QtWindowView::keyPressEvent(QKeyEvent* event) {

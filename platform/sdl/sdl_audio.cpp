@@ -14,6 +14,9 @@ namespace {
 // Opened and closed by one thread at a time (the caller, or the output's
 // keeper after a loss); read by the keeper's watch.
 std::atomic<SDL_AudioDeviceID> device_id{0};
+// SDL's disk driver writes a capture file, which it starts over at each open:
+// that device stays open while the program runs. Set by Open.
+std::atomic<bool> may_rest{false};
 
 // SDL's audio thread.
 void Pull(void*, Uint8* stream, int len) {
@@ -40,6 +43,8 @@ int Open(const PcmFormat& format, uint32_t block_frames) {
     return 0;
   }
   device_id = id;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  may_rest = driver == nullptr || SDL_strcmp(driver, "disk") != 0;
   SDL_PauseAudioDevice(id, 0);
   return 1;
 }
@@ -59,7 +64,11 @@ int Lost() {
   return id != 0 && SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_STOPPED ? 1 : 0;
 }
 
-const AudioDeviceBackend kSdlBackend{Open, Close, Lost};
+int MayRest() { return may_rest ? 1 : 0; }
+
+// Blocks of up to 96 ms: the audio thread wakes some 11 times a second. (A
+// paused SDL device still runs its thread, feeding silence: resting closes it.)
+const AudioDeviceBackend kSdlBackend{.open = Open, .close = Close, .lost = Lost, .may_rest = MayRest, .block_ms = 96};
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 // tick running on a thread.
 #include "platform/time/clock_link.h"
 
+#include <algorithm>
+#include <atomic>
 #include <mutex>
 
 
@@ -16,6 +18,10 @@ std::chrono::steady_clock::time_point live_when;
 std::mutex output_lock;  // guards the output's clock below; held for a few instructions
 uint32_t output_rate = 0;
 uint64_t output_frame = 0;
+
+std::atomic<uint32_t> live_block_ms{kDefaultLiveBlockMs};
+std::atomic<uint32_t> live_timers{0};
+std::atomic<void (*)()> wake_listener{nullptr};
 
 }  // namespace
 
@@ -68,20 +74,37 @@ bool LiveFrameTime(uint64_t frame, std::chrono::steady_clock::time_point* at) {
   std::chrono::steady_clock::time_point when;
   if (frame == 0 || !LiveClock(&rate, &from, &when)) return false;
   const auto due = when + std::chrono::nanoseconds((int64_t(frame) - int64_t(from)) * 1000000000 / rate);
-  if (due - std::chrono::steady_clock::now() > std::chrono::milliseconds(250)) return false;
+  const auto lead = std::chrono::nanoseconds(int64_t(LiveLeadFrames(rate)) * 1000000000 / rate);
+  if (due - std::chrono::steady_clock::now() > lead + std::chrono::milliseconds(250)) return false;
   *at = due;
   return true;
 }
 
 uint32_t LiveBlockFrames(uint32_t rate) {
+  const uint64_t most = uint64_t(rate) * live_block_ms.load(std::memory_order_relaxed) / 1000;
   uint32_t n = 16;
-  while (n * 2 <= rate * 24 / 1000) n *= 2;
+  while (n * 2 <= most) n *= 2;
   return n;
 }
 
+void SetLiveBlockMs(uint32_t ms) { live_block_ms = std::clamp<uint32_t>(ms, 1, 200); }
+
 // One block may be mixed just before the tick wakes and one more is queued
-// in the device; half a block more (12 ms) covers the timer's own lateness
-// (1 to 4 ms).
-uint32_t LiveLeadFrames(uint32_t rate) { return 2 * LiveBlockFrames(rate) + LiveBlockFrames(rate) / 2; }
+// in the device; half a block more, at most 12 ms, covers the timer's own
+// lateness (1 to 4 ms).
+uint32_t LiveLeadFrames(uint32_t rate) {
+  const uint32_t block = LiveBlockFrames(rate);
+  return 2 * block + std::min(block / 2, rate * 12 / 1000);
+}
+
+void NoteLiveTimer(int delta) {
+  live_timers.fetch_add(uint32_t(delta));
+  if (delta > 0)
+    if (auto* listener = wake_listener.load()) listener();
+}
+
+uint32_t LiveTimers() { return live_timers.load(); }
+
+void SetLiveWakeListener(void (*listener)()) { wake_listener = listener; }
 
 }  // namespace clock_link

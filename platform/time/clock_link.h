@@ -17,8 +17,9 @@ void NoteLiveRender(uint64_t first_frame, std::chrono::steady_clock::time_point 
 [[nodiscard]] bool LiveClock(uint32_t* rate, uint64_t* frame, std::chrono::steady_clock::time_point* when);
 // When the live output plays output frame `frame`, on the steady clock (in
 // the past for a frame already played); false when no live output keeps time,
-// the frame is unknown (0), or it lies more than 250 ms ahead: a tick leads
-// its sound by less than a step, so more means the clock restarted since.
+// the frame is unknown (0), or it lies more than the lead and 250 ms ahead: a
+// tick leads its sound by the lead and less than a step, so more means the
+// clock restarted since.
 // The views show a frame's pixels then. Any thread.
 [[nodiscard]] bool LiveFrameTime(uint64_t frame, std::chrono::steady_clock::time_point* at);
 // True on the rendering thread while a virtual tick runs on it.
@@ -32,11 +33,25 @@ void NoteOutputClock(uint32_t rate, uint64_t frame);
 void OutputClock(uint32_t* rate, uint64_t* frame);
 // Marks the live clock running at `rate` from output frame `frame` on (rate 0 = no live output). Any thread.
 void SetLiveClockRate(uint32_t rate, uint64_t frame);
-// Frames per pull of a live output at `rate`: at most 24 ms, a power of two
-// (each wake-up of the audio thread costs more than the mix in it).
+// Frames per pull of a live output at `rate`: at most the live block length
+// (24 ms unless the output's backend asks for another), a power of two (each
+// wake-up of the audio thread costs more than the mix in it).
 uint32_t LiveBlockFrames(uint32_t rate);
+// The live block length unless a backend asks for another, in ms.
+constexpr uint32_t kDefaultLiveBlockMs = 24;
+// Sets the live block length in ms (1 to 200). Any thread, before the output starts.
+void SetLiveBlockMs(uint32_t ms);
 // Frames between a tick's wake-up and the frame its operations apply at, for `rate`.
 uint32_t LiveLeadFrames(uint32_t rate);
+
+// Timers that follow the live clock: the output stays awake while one runs.
+// A timer counts itself in as it starts (which also calls the wake listener,
+// so a resting output opens before the first tick) and out as it is killed.
+// Any thread.
+void NoteLiveTimer(int delta);
+uint32_t LiveTimers();
+// Called when a live timer starts (null: none). Any thread; the listener only signals.
+void SetLiveWakeListener(void (*listener)());
 
 // Fires the virtual timers due at or before output frame `frame`, on the
 // rendering thread; returns the next due frame, or UINT64_MAX.

@@ -65,10 +65,11 @@ bool WaitForTick(Timer& t, Clock::time_point start, uint64_t k, uint64_t* stamp)
     Clock::time_point due = start + std::chrono::milliseconds(k * t.period_ms);
     *stamp = 0;
     if (t.synced && SyncedDeadline(t, k, &due, stamp)) {
-      // Its operations carry their own frame, so a tick run up to 3 ms early
+      // Its operations carry their own frame, so a tick run up to 8 ms early
       // sounds exactly on time; the look again near the end then needs no
-      // second wake-up (each costs more than a tick's work).
-      if (due <= now + std::chrono::milliseconds(3)) break;
+      // second wake-up (each costs more than a tick's work), even when the
+      // output's newest pass came a few ms late and moved the deadline.
+      if (due <= now + std::chrono::milliseconds(8)) break;
       // The output's clock may run a little fast or slow: look again near the end.
       const auto slice = due - now > std::chrono::milliseconds(4) ? due - std::chrono::milliseconds(2) : due;
       t.changed.wait_until(lock, slice);
@@ -188,6 +189,8 @@ uint32_t StartPeriodicTimer(uint32_t delay_ms, uint32_t, TimerCallback callback,
   t->callback = callback;
   t->user = user;
   ChooseClock(*t);
+  // Counted in before it starts, so a resting output wakes in time for the first tick.
+  if (t->synced) clock_link::NoteLiveTimer(+1);
   t->start = NowFor(*t);
   {
     std::lock_guard<std::mutex> lock(registry.lock);
@@ -211,6 +214,7 @@ int KillPeriodicTimer(uint32_t timer_id) {
     t = it->second;
     registry.timers.erase(it);
   }
+  if (t->synced) clock_link::NoteLiveTimer(-1);
   if (t->virtual_clock) timers::RemoveVirtualTimer(t.get());
   std::unique_lock<std::mutex> lock(t->lock);
   t->killed = true;

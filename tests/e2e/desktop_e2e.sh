@@ -4,8 +4,9 @@
 # song clicked; the title, the captured sound and a screenshot checked; stop
 # chosen from the menu (after the version box, during which the song and the
 # strip must go on); a second copy ends at once with 0; closing the window
-# ends the program with 0. Prints the figures (start-up to first paint, click
-# to first sound, CPU while playing, resident memory); screenshots stay in OUT.
+# ends the program with 0. There is no session bus: the program says so once.
+# Prints the figures (start-up to first paint, click to first sound, CPU while
+# playing, resident memory); screenshots stay in OUT.
 # usage: desktop_e2e.sh TOOLS-DIR PROGRAM OUT KEY...   (the KEYs open the song menu)
 # CPU_SECONDS (default 2) is how long CPU use is sampled while playing.
 # Every wait polls for its condition with a limit generous enough for a loaded
@@ -33,6 +34,7 @@ source "$(dirname "$0")/xvfb.sh"
 start_xvfb "$out"
 export XDG_RUNTIME_DIR="$out/run"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/audio.raw" PLINKAT_REPORT_TIMES=1
+unset DBUS_SESSION_BUS_ADDRESS   # no session bus: the program runs on and says so once
 
 title_of() { xprop -id "$1" _NET_WM_NAME | sed -n 's/^.*= "\(.*\)"$/\1/p'; }
 title_is() { [ "$(title_of "$wid")" = "$1" ]; }
@@ -130,6 +132,8 @@ wait "$pid"
 status=$?
 set -e
 [ "$status" -eq 0 ] || fail "closing the window ended the program with $status"
+no_bus=$(grep -c "^plinkat: no session bus: " "$out/stderr" || true)
+[ "$no_bus" -eq 1 ] || fail "without a session bus the program said so $no_bus times: $(cat "$out/stderr")"
 
 rate=$(( (bytes_after - bytes_before) * 1000000000 / (t_after - t_before) ))
 echo "title: ${base}[演奏中]; second copy ended in $second_ms ms with 0; closed with 0"

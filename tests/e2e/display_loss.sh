@@ -20,12 +20,14 @@ wait_for() {
 }
 source "$(dirname "$0")/xvfb.sh"
 export XDG_RUNTIME_DIR="$out/run" SDL_AUDIODRIVER=disk PLINKAT_REPORT_TIMES=1
+unset DBUS_SESSION_BUS_ADDRESS
 title_of() { xprop -id "$1" _NET_WM_NAME | sed -n 's/^.*= "\(.*\)"$/\1/p'; }
 title_playing() { [[ "$(title_of "$wid")" == *"[演奏中]" ]]; }
 
-# What was said, without the start-up times PLINKAT_REPORT_TIMES asks for
-# and the disk audio driver's notices.
-said() { grep -v -e ' at [0-9]* ns' -e '^CRITICAL: ' "$1" || true; }
+# What was said, without the start-up times PLINKAT_REPORT_TIMES asks for,
+# the disk audio driver's notices and the start-up notice that there is no
+# session bus (this test gives it none).
+said() { grep -v -e ' at [0-9]* ns' -e '^CRITICAL: ' -e '^plinkat: no session bus: ' "$1" || true; }
 
 check_end() {
   local name=$1 status=$2 expected=$3
