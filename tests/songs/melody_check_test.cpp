@@ -165,7 +165,7 @@ const TuneCase kTunes[] = {
     {"BRAHMS", "brahms"},     {"MOUNTAIN", "mountain"}, {"GREENSL", "greensl"},
     {"HOTARU", "hotaru"},       {"SAKURA", "sakura"},   {"DONAU", "donau"},
     {"KANKI", "kanki"},         {"AMAZING", "amazing"},
-    {"SCARBORO", "scarboro"}, {"EDOKOMOR", "edokomor"}, {"LONDONDR", "londondr"}, {"SUSANNA", "susanna"},
+    {"SCARBORO", "scarboro"}, {"EDOKOMOR", "edokomor"}, {"LONDONDR", "londondr"}, {"SUSANNA", "susanna"}, {"CAMPTOWN", "camptown"},
 };
 
 class MelodyCheck : public ::testing::TestWithParam<TuneCase> {};
