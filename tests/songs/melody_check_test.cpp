@@ -165,6 +165,8 @@ const TuneCase kTunes[] = {
     {"BRAHMS", "brahms"},     {"MOUNTAIN", "mountain"}, {"GREENSL", "greensl"},
     {"HOTARU", "hotaru"},       {"SAKURA", "sakura"},   {"DONAU", "donau"},
     {"KANKI", "kanki"},         {"AMAZING", "amazing"},
+    {"SCARBORO", "scarboro"}, {"EDOKOMOR", "edokomor"}, {"LONDONDR", "londondr"}, {"SUSANNA", "susanna"}, {"CAMPTOWN", "camptown"},
+    {"SANTALUC", "santaluc"},
 };
 
 class MelodyCheck : public ::testing::TestWithParam<TuneCase> {};
