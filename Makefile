@@ -65,13 +65,18 @@ test-sanitize: deps
 # X server (label e2e) are left out: the X11 and Qt platform libraries are not
 # instrumented, and the checker stops inside them at the connection's set-up
 # and teardown. The desktop view's own tests run in-process here all the same.
+# Also left out: the checks of the songs themselves (label content: every
+# song rendered and measured on one thread) and of the documents' commands
+# (label docs). They run in the plain and the AddressSanitizer rounds; here
+# they took six of nine minutes and reach no code that the mixer's, engine's
+# and output's own thread tests do not run with threads.
 test-tsan: deps
 	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DPLINKAT_SANITIZER=thread \
 	      -DPLINKAT_BENCHMARKS=OFF
 	cmake --build build-tsan -j $(JOBS)
 	cd build-tsan && PLINKAT_STRESS_COMMANDS=2000 \
 	  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tools/sanitizers/tsan.supp \
-	  ctest --output-on-failure --timeout 900 -j $(JOBS) -LE e2e
+	  ctest --output-on-failure --timeout 900 -j $(JOBS) -LE "e2e|content|docs"
 
 # Fuzzing with libFuzzer (AddressSanitizer and UndefinedBehaviorSanitizer):
 # every reader (song images, the song language, samples, the waveform table,
