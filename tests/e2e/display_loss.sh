@@ -6,18 +6,7 @@
 # usage: display_loss.sh PROGRAM OUT
 set -euo pipefail
 program=$1 out=$2
-rm -rf "$out"
-mkdir -p "$out/run"
-chmod 700 "$out/run"
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2> /dev/null || true; done; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-wait_for() {
-  local limit=$(( $1 * 20 )); shift
-  for ((i = 0; i < limit; i++)); do "$@" > /dev/null 2>&1 && return 0; sleep 0.05; done
-  return 1
-}
+source "$(dirname "$0")/e2e_common.sh"
 source "$(dirname "$0")/xvfb.sh"
 export XDG_RUNTIME_DIR="$out/run" SDL_AUDIODRIVER=disk PLINKAT_REPORT_TIMES=1
 unset DBUS_SESSION_BUS_ADDRESS

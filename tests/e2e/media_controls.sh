@@ -11,19 +11,7 @@
 # Every wait polls for its condition with a limit that only catches a hang.
 set -euo pipefail
 program=$1 zvo=$2 out=$3
-rm -rf "$out"
-mkdir -p "$out/run"
-chmod 700 "$out/run"
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2> /dev/null || true; done; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-# Retries a command every 50 ms for up to $1 seconds.
-wait_for() {
-  local limit=$(( $1 * 20 )); shift
-  for ((i = 0; i < limit; i++)); do "$@" > /dev/null 2>&1 && return 0; sleep 0.05; done
-  return 1
-}
+source "$(dirname "$0")/e2e_common.sh"
 [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || fail "no session bus: run this inside dbus-run-session"
 
 source "$(dirname "$0")/xvfb.sh"

@@ -10,18 +10,7 @@
 # usage: strip_sync.sh TOOLS-DIR PROGRAM OUT [PICTURES, default 40]
 set -euo pipefail
 tools=$1 program=$2 out=$3 want=${4:-40}
-rm -rf "$out"
-mkdir -p "$out/run"
-chmod 700 "$out/run"
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2> /dev/null || true; done; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-wait_for() {
-  local limit=$(( $1 * 20 )); shift
-  for ((i = 0; i < limit; i++)); do "$@" > /dev/null 2>&1 && return 0; sleep 0.05; done
-  return 1
-}
+source "$(dirname "$0")/e2e_common.sh"
 title_of() { xprop -id "$1" _NET_WM_NAME | sed -n 's/^.*= "\(.*\)"$/\1/p'; }
 device_open() { grep -q "^plinkat: audio device open at" "$out/stderr"; }
 pictures_shown() { [ "$(grep -c '^plinkat: picture shown for frame' "$out/stderr")" -ge "$want" ]; }
