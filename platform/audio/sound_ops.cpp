@@ -6,7 +6,6 @@
 #include <atomic>
 
 #include "platform/time/clock_link.h"
-#include "platform/audio/audio_output.h"
 #include "platform/audio/mixer_internal.h"
 
 namespace {
@@ -115,7 +114,7 @@ int PlaySoundBuffer(SoundBuffer* buffer, int looping) {
   Notify(buffer, looping ? SoundBufferOp::play_loop : SoundBufferOp::play_once, looping);
   const int done = Operate(buffer, mixer::OpKind::play, looping ? 1 : 0);
   // After the queueing, so a resting output that wakes finds the play waiting.
-  if (!buffer->primary) WakeAudioOutput();
+  if (!buffer->primary) clock_link::WakeLiveOutput();
   return done;
 }
 

@@ -99,8 +99,11 @@ uint32_t LiveLeadFrames(uint32_t rate) {
 
 void NoteLiveTimer(int delta) {
   live_timers.fetch_add(uint32_t(delta));
-  if (delta > 0)
-    if (auto* listener = wake_listener.load()) listener();
+  if (delta > 0) WakeLiveOutput();
+}
+
+void WakeLiveOutput() {
+  if (auto* listener = wake_listener.load()) listener();
 }
 
 uint32_t LiveTimers() { return live_timers.load(); }

@@ -50,8 +50,11 @@ uint32_t LiveLeadFrames(uint32_t rate);
 // Any thread.
 void NoteLiveTimer(int delta);
 uint32_t LiveTimers();
-// Called when a live timer starts (null: none). Any thread; the listener only signals.
+// Called when a live timer starts or a sound is played (null: none). Any
+// thread; the listener only signals.
 void SetLiveWakeListener(void (*listener)());
+// Calls the wake listener: a sound is wanted now. Any thread.
+void WakeLiveOutput();
 
 // Fires the virtual timers due at or before output frame `frame`, on the
 // rendering thread; returns the next due frame, or UINT64_MAX.
