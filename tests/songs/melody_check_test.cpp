@@ -166,7 +166,7 @@ const TuneCase kTunes[] = {
     {"HOTARU", "hotaru"},       {"SAKURA", "sakura"},   {"DONAU", "donau"},
     {"KANKI", "kanki"},         {"AMAZING", "amazing"},
     {"SCARBORO", "scarboro"}, {"EDOKOMOR", "edokomor"}, {"LONDONDR", "londondr"}, {"SUSANNA", "susanna"}, {"CAMPTOWN", "camptown"},
-    {"SANTALUC", "santaluc"},
+    {"SANTALUC", "santaluc"}, {"KIRAKIRA", "kirakira"}, {"FUNICULI", "funiculi"}, {"SAINTS", "saints"}, {"TURKEY", "turkey"},
 };
 
 class MelodyCheck : public ::testing::TestWithParam<TuneCase> {};
