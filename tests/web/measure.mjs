@@ -2,8 +2,9 @@
 //   size         the whole site, and what a page with one edition loads
 //   first paint  from the start of the page's loading to the window's first
 //                picture: a cold browser once, then the median of warm loads
-//   render       how fast the pulls the worklet asks for are rendered while a
-//                song plays, and a flat-out render of 60 s of the song
+//   render       how fast the worklet's instance renders the blocks it plays
+//                while a song plays, and 60 s of the song rendered flat out
+//                in the worklet
 //   CPU          the browser's processes and the page's main thread while
 //                the first song plays for 10 s
 // Speed figures belong here, not in run.mjs: a shared machine makes them noisy.
@@ -95,7 +96,7 @@ const ms = (await page.evaluate('plinkat.renderMs')) - before.ms;
 const frames = (await page.evaluate('plinkat.renderFrames')) - before.frames;
 const rate = await page.evaluate('M._plinkat_output_rate()');
 console.log(`CPU while playing: the browser's processes ${(100 * cpu / wall).toFixed(1)} % of a core, the page's main thread ${(100 * task / wall).toFixed(1)} %`);
-console.log(`render (the worklet's pulls while playing): ${(frames / rate).toFixed(1)} s of sound in ${ms.toFixed(0)} ms, ${((frames / rate) / (ms / 1000)).toFixed(0)} x real time`);
+console.log(`render in the worklet while playing: ${(frames / rate).toFixed(1)} s of sound in ${ms.toFixed(0)} ms, ${((frames / rate) / (ms / 1000)).toFixed(0)} x real time`);
 if (screenshot) {
   const shot = await page.send('Page.captureScreenshot', {format: 'png', clip: await page.evaluate(`(() => {
     const r = document.querySelector('main').getBoundingClientRect();
@@ -103,8 +104,7 @@ if (screenshot) {
   writeFileSync(screenshot, Buffer.from(shot.data, 'base64'));
   console.log(`screenshot: ${screenshot}`);
 }
-const flat = await page.evaluate(`(() => { const t0 = performance.now(); for (let i = 0; i < 60 * ${rate} / 4096; ++i) M._plinkat_render(4096);
-                                           return performance.now() - t0; })()`);
-console.log(`render flat out: 60 s of sound in ${flat.toFixed(0)} ms, ${(60000 / flat).toFixed(0)} x real time`);
+const flat = await page.evaluate('plinkat.bench(60).then((m) => m.benchMs)');
+console.log(`render flat out in the worklet: 60 s of sound in ${flat.toFixed(0)} ms, ${(60000 / flat).toFixed(0)} x real time`);
 await browser.close();
 server.close();

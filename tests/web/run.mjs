@@ -165,6 +165,9 @@ async function editionCase(browser, base, edition) {
   const frames = zvoFrames(edition, song, [0, 12]);
   const from = await page.evaluate('plinkat.playFrame');
   await page.waitFor(`plinkat.renderedFrames() > ${from + frames[12].frame}`, 'the audio to pass step 12');
+  // The song plays in the worklet's instance of the program: the page's own has rendered nothing.
+  const pageFrames = await page.evaluate('M._plinkat_rendered_frames()');
+  check(pageFrames === 0, 'the mixer runs in the worklet, not on the page', `the page rendered ${pageFrames} frames`);
   for (const step of [0, 12]) {
     const pixels = Buffer.from(await page.evaluate(`plinkat.presentAt(${from + frames[step].frame})`), 'base64');
     const diff = firstDifference(pixels, frames[step].rgba);
