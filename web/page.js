@@ -348,6 +348,8 @@ function startAudio() {
     const gain = new GainNode(ctx, {gain: Number($('volume').value) / 100});
     node.connect(gain).connect(ctx.destination);
     node.port.onmessage = (e) => fromWorklet(e.data);
+    // A fault inside the worklet's instance (a trap in the render) ends its processing.
+    node.onprocessorerror = () => fail('The sound stopped: the audio worklet failed.');
     audio.node = node;
     audio.gain = gain;
     showSoundNote();

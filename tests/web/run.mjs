@@ -18,7 +18,7 @@ if (!headless) {
   console.error('usage: node tests/web/run.mjs SITE ZVO PLINKAT-HEADLESS');
   process.exit(2);
 }
-const kVolume = 40066, kPlay = 40007, kVersion = 40003;
+const kVolume = 40066, kPlay = 40007, kVersion = 40003, kQuit = 40001;
 const kNewest = readFileSync(join(site, 'index.html'), 'utf8').match(/name="plinkat-newest" content="([^"]+)"/)[1];
 const scratch = mkdtempSync(join(tmpdir(), 'plinkat-web-test-'));
 let failures = 0;
@@ -222,6 +222,13 @@ async function liveCase(browser, base) {
   await page.key('Enter', 'Enter', 13);
   await page.waitFor(`(window.__seen = window.__seen || new Set()).add(${canvas}).size >= 4`, 'the strip to move', 60000)
     .then(() => check(true, 'the strip moves while the song plays'), (e) => check(false, 'the strip moves', e.message));
+  // Quitting, which the worklet's instance runs, ends the sound and says so.
+  const quitPath = pathOf(withoutVolume(headlessStates(kNewest, [])[0].menu), kQuit);
+  if (quitPath.length > 1) await clickOn(page, `#menubar .title[data-index="${quitPath[0]}"]`);
+  await clickOn(page, quitPath.length > 1 ? `.popup .item[data-id="${kQuit}"]` : `#menubar .title[data-id="${kQuit}"]`);
+  await page.waitFor(`/has ended/.test(document.getElementById('status').textContent) && audio.ctx.state === 'closed'`,
+                     'the page to end', 60000)
+    .then(() => check(true, 'the quit item ends the program and its sound'), (e) => check(false, 'the quit item', e.message));
   check(page.errors.length === 0, 'no console error', page.errors.join('; '));
   await browser.send('Target.closeTarget', {targetId: page.targetId});
 }
