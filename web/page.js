@@ -21,7 +21,7 @@ const $ = (id) => document.getElementById(id);
 
 // What the browser tests read (tests/web/).
 const plinkat = window.plinkat = {
-  ready: false, edition: null, errors: [], renderMs: 0, renderFrames: 0,
+  ready: false, edition: null, errors: [], renderFrames: 0,
   playFrame: -1,          // the output frame at which the latest command ran
   firstPaintMs: -1,       // from the start of the page's loading to the window's first picture
 };
@@ -359,10 +359,7 @@ function startAudio() {
 const utf8 = new TextDecoder();
 
 function fromWorklet(m) {
-  if (m.rendered !== undefined) {
-    plinkat.renderFrames = m.rendered;
-    plinkat.renderMs = m.renderMs;
-  }
+  if (m.rendered !== undefined) plinkat.renderFrames = m.rendered;
   if (m.picture) {
     holdPicture(m.picture, m.due);
   } else if (m.started) {

@@ -142,7 +142,6 @@ class PlinkatOutput extends AudioWorkletProcessor {
     this.port.onmessage = (e) => this.receive(e.data);
     this.startFrame = -1;              // the context frame of stream frame 0
     this.rendered = 0;                 // stream frames rendered and played
-    this.renderMs = 0;                 // time spent in the mixer
     this.sinceReport = 0;              // blocks since the rendered frames were last reported
     this.ended = false;
     this.tapLimit = o.tap || 0;
@@ -228,7 +227,7 @@ class PlinkatOutput extends AudioWorkletProcessor {
         const buffer = this.free.pop();
         const ptr = x.plinkat_pixels();
         new Uint8Array(buffer).set(this.program.heap().subarray(ptr, ptr + kPictureBytes));
-        this.port.postMessage({picture: buffer, due, rendered: this.rendered, renderMs: this.renderMs}, [buffer]);
+        this.port.postMessage({picture: buffer, due, rendered: this.rendered}, [buffer]);
         reported = true;
       }
     }
@@ -245,7 +244,7 @@ class PlinkatOutput extends AudioWorkletProcessor {
       this.port.postMessage({quit: true});
     }
     if (reported || ++this.sinceReport >= kReportBlocks) {
-      if (!reported) this.port.postMessage({rendered: this.rendered, renderMs: this.renderMs});
+      if (!reported) this.port.postMessage({rendered: this.rendered});
       this.sinceReport = 0;
     }
   }
@@ -284,9 +283,7 @@ class PlinkatOutput extends AudioWorkletProcessor {
       this.startFrame = currentFrame;
       this.port.postMessage({startFrame: currentFrame});
     }
-    const t0 = now();
     const ptr = this.program.x.plinkat_render(frames);
-    this.renderMs += now() - t0;
     const heap = this.program.heap();
     const step = this.bits / 8;
     for (let i = 0, at = ptr; i < frames; ++i, at += this.blockAlign) {
