@@ -166,8 +166,9 @@ class PlinkatOutput extends AudioWorkletProcessor {
     const x = program.x;
     const pack = new Uint8Array(o.pack);
     const at = x.malloc(pack.length), name = x.malloc(o.edition.length + 1);
-    program.heap().set(pack, at);
-    const heap = program.heap();
+    if (!at || !name) throw new Error('no memory for the resource pack');
+    const heap = program.heap();   // after the allocations, which may grow the memory
+    heap.set(pack, at);
     for (let i = 0; i < o.edition.length; ++i) heap[name + i] = o.edition.charCodeAt(i);   // the page let only ASCII through
     heap[name + o.edition.length] = 0;
     const started = x.plinkat_start(name, at, pack.length, 1);
