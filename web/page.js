@@ -24,6 +24,7 @@ const plinkat = window.plinkat = {
   ready: false, edition: null, errors: [], renderFrames: 0,
   playFrame: -1,          // the output frame at which the latest command ran
   firstPaintMs: -1,       // from the start of the page's loading to the window's first picture
+  picturesCome: 0,        // pictures the worklet has posted
 };
 
 let M = null;             // the page's instance of the program
@@ -114,6 +115,7 @@ function giveBack(buffers) {
 // oldest is shown as if its time had come (the next presentation shows it
 // or a newer one).
 function holdPicture(buffer, due) {
+  ++plinkat.picturesCome;
   pictures.push({due, buffer});
   const back = [];
   while (pictures.length > kMostHeldPictures) {

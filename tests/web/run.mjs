@@ -183,6 +183,14 @@ async function editionCase(browser, base, edition) {
   const diff = firstDifference(tapped, zvoRender(edition, song, 3));
   check(!diff, `the worklet's first 3 s equal zvo render (${tapped.length} bytes)`, diff);
 
+  // A page that presents nothing (a hidden one; here the held test page) holds
+  // at most 32 pictures, and gives the worklet back the buffers of those it
+  // drops: pictures keep coming after more than the worklet's 36 buffers.
+  await page.waitFor('plinkat.picturesCome > 60 && pictures.length === 32', 'the page to hold its most pictures', 60000)
+    .then(() => check(true, 'a page that presents nothing holds 32 pictures, and new ones keep coming'),
+          async (e) => check(false, 'the pictures held', e.message + ' ' +
+                             await page.evaluate('JSON.stringify({held: pictures.length, come: plinkat.picturesCome})')));
+
   // The play/stop item, with the mouse.
   const stopSelector = playPath.length === 1 ? `#menubar .title[data-id="${stopId}"]` : `.popup .item[data-id="${stopId}"]`;
   if (playPath.length > 1) await clickOn(page, `#menubar .title[data-index="${playPath[0]}"]`);
