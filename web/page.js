@@ -2,11 +2,18 @@
 // title, the menus mirrored from the program's menu model and driven by
 // mouse and keyboard as on the desktop, the message box as a dialog, the
 // edition chooser, and the sound through the audio worklet (web/worklet.js).
+//
+// Two instances of the program run. The page's own draws the window at
+// once; no sound may start before a gesture, and until then nothing changes
+// the program's state. The first gesture starts the audio worklet with a
+// second instance of the same module, edition and pack, which plays: from
+// then on every command goes to it, and the page shows only what it posts
+// (pictures with their output frames, title, menus, box).
 'use strict';
 
 const kWidth = 320, kHeight = 240;
 const kVolumeCommand = 40066;   // the desktop starts the system's mixer; the page has its own slider
-const kLeadSeconds = 0.12;      // audio asked for ahead of what plays
+const kMostHeldPictures = 32;   // a hidden page draws no frames while its sound plays on
 
 const params = new URLSearchParams(location.search);
 const hold = params.get('hold') === '1';   // tests: the picture moves only when they ask
@@ -14,14 +21,22 @@ const $ = (id) => document.getElementById(id);
 
 // What the browser tests read (tests/web/).
 const plinkat = window.plinkat = {
-  ready: false, edition: null, errors: [], renderMs: 0, renderFrames: 0,
+  ready: false, edition: null, errors: [], renderFrames: 0,
   playFrame: -1,          // the output frame at which the latest command ran
   firstPaintMs: -1,       // from the start of the page's loading to the window's first picture
+  picturesCome: 0,        // pictures the worklet has posted
 };
 
-let M = null;             // the program
-let audio = null;         // {ctx, node, gain, rate, align}
-let clock = {played: 0, at: null};   // the worklet's latest: stream frame `played` began at context frame `at`
+let M = null;             // the page's instance of the program
+let wasm = null;          // its compiled module, handed to the worklet
+let importNames = null;   // {module: {short name: own name}} of the module's imports
+let pack = null;          // the edition's resource pack, handed to the worklet
+let audio = null;         // {ctx, node, gain, rate, ready, pending}
+let startFrame = null;    // the context frame at which the worklet's stream began
+let handedOff = false;    // the worklet's instance runs the program
+let pageActive = true;    // the page's instance starts active, as a desktop shows it
+let pictures = [];        // from the worklet, oldest first: {due, buffer}
+let pictureWaiting = false;   // `image` holds a picture not yet drawn
 let ended = false;
 
 function text(ptr) { return M.UTF8ToString(ptr); }
@@ -48,23 +63,67 @@ function fitCanvas() {
   plinkat.scale = scale;
 }
 
-// The output frame heard now: the worklet's latest report moved by the
-// context frames between the one it rendered then and the one heard now
-// (behind it by the output's latency, so the difference may be negative);
-// 0 before there is sound.
+// The output frame heard now: the worklet renders each block as it plays
+// it, so the stream's frame is the context frame heard (from the output
+// timestamp, behind the one rendering by the output's latency) less the
+// one its stream began at; 0 before there is sound.
 function playingFrame() {
-  if (clock.at === null) return 0;
-  if (audio.ctx.state !== 'running') return clock.played;
-  const heard = audio.ctx.getOutputTimestamp().contextTime * audio.rate;
-  return Math.max(0, clock.played + (heard - clock.at));
+  if (startFrame === null) return 0;
+  const time = audio.ctx.state === 'running' ? audio.ctx.getOutputTimestamp().contextTime : audio.ctx.currentTime;
+  return Math.max(0, time * audio.rate - startFrame);
 }
 
+// Draws the newest picture due by output frame `playing`: the page's own
+// instance's before the worklet plays, then the worklet's.
 function present(playing = playingFrame()) {
-  if (!M._plinkat_present(playing)) return;
-  const ptr = M._plinkat_pixels();
-  image.data.set(M.HEAPU8.subarray(ptr, ptr + kWidth * kHeight * 4));
+  if (handedOff) {
+    takeDuePicture(playing);
+    if (!pictureWaiting) return;
+    pictureWaiting = false;
+  } else {
+    if (!M._plinkat_present(playing)) return;
+    const ptr = M._plinkat_pixels();
+    image.data.set(M.HEAPU8.subarray(ptr, ptr + kWidth * kHeight * 4));
+  }
   context2d.putImageData(image, 0, 0);
   if (plinkat.firstPaintMs < 0) plinkat.firstPaintMs = performance.now();
+}
+
+// The worklet's pictures: the newest due is copied into `image`, and the
+// buffers of every one passed go back to the worklet.
+function takeDuePicture(playing) {
+  let taken = null;
+  const back = [];
+  while (pictures.length && pictures[0].due <= playing) {
+    taken = pictures.shift();
+    back.push(taken.buffer);
+  }
+  if (taken) showPicture(taken.buffer);
+  giveBack(back);
+}
+
+function showPicture(buffer) {
+  image.data.set(new Uint8Array(buffer));
+  pictureWaiting = true;
+}
+
+function giveBack(buffers) {
+  if (buffers.length) audio.node.port.postMessage({give: buffers}, buffers);
+}
+
+// A picture from the worklet waits for its frame; past the most held, the
+// oldest is shown as if its time had come (the next presentation shows it
+// or a newer one).
+function holdPicture(buffer, due) {
+  ++plinkat.picturesCome;
+  pictures.push({due, buffer});
+  const back = [];
+  while (pictures.length > kMostHeldPictures) {
+    const oldest = pictures.shift();
+    showPicture(oldest.buffer);
+    back.push(oldest.buffer);
+  }
+  giveBack(back);
 }
 
 function frameLoop() {
@@ -81,21 +140,27 @@ let menu = [];            // the menu bar as the program gave it, without the vo
 let mode = 'off';         // 'off', 'bar' (a title selected), 'popup' (a popup open)
 let barIndex = 0, itemIndex = -1;
 
+// What the page's own instance changed (before the worklet plays).
 function takeChanges() {
+  if (handedOff) return;
   const changes = M._plinkat_changes();
-  if (changes & 1) document.title = text(M._plinkat_title());
+  showChanges(changes, () => text(M._plinkat_title()), () => text(M._plinkat_menu()), () => text(M._plinkat_box()));
+}
+
+// Bits of `changes`: 1 the title, 2 the menus, 4 the box; each text is read only when it changed.
+function showChanges(changes, title, menuJson, box) {
+  if (changes & 1) document.title = title();
   if (changes & 2) {
     // The bar holds popups and commands (the version box's item stands on the bar itself).
-    menu = JSON.parse(text(M._plinkat_menu())).filter((m) => m.kind !== 'separator' && m.id !== kVolumeCommand);
+    menu = JSON.parse(menuJson()).filter((m) => m.kind !== 'separator' && m.id !== kVolumeCommand);
     for (const popup of menu) if (popup.items) popup.items = popup.items.filter((i) => i.id !== kVolumeCommand);
     plinkat.menu = menu;
     drawMenus();
   }
-  if (changes & 4) showBox();
+  if (changes & 4) showBox(box());
 }
 
-function showBox() {
-  const json = text(M._plinkat_box());
+function showBox(json) {
   const dialog = $('box');
   if (!json) {
     if (dialog.open) dialog.close();
@@ -187,13 +252,19 @@ function runItem(item) {
   command(item.id);
 }
 
+// Commands change the program's state, so they run only in the worklet's
+// instance: the page's stays as it was when the worklet's started.
 function command(id) {
   if (ended || !M) return;
   startAudio();
-  plinkat.playFrame = M._plinkat_rendered_frames();
-  M._plinkat_command(id);
-  takeChanges();
-  if (M._plinkat_quit_requested()) end();
+  toWorklet({command: id});
+}
+
+// A message for the worklet's instance; held until it has started, in order.
+function toWorklet(m) {
+  if (!audio) return;
+  if (audio.ready) audio.node.port.postMessage(m);
+  else audio.pending.push(m);
 }
 
 function end() {
@@ -265,35 +336,53 @@ function startAudio() {
     if (audio.ctx.state === 'suspended') audio.ctx.resume();
     return;
   }
-  const rate = M._plinkat_output_rate(), channels = M._plinkat_output_channels(), bits = M._plinkat_output_bits();
+  const rate = M._plinkat_output_rate();
   const ctx = new AudioContext({sampleRate: rate, latencyHint: 'interactive'});
-  audio = {ctx, rate, align: channels * bits / 8, node: null};
+  audio = {ctx, rate, node: null, ready: false, pending: []};
   ctx.onstatechange = showSoundNote;
   const tap = Number(params.get('tap') || 0);
   ctx.audioWorklet.addModule('worklet.js').then(() => {
+    // The worklet's instance starts as the page's did: same module, edition, pack and focus.
     const node = new AudioWorkletNode(ctx, 'plinkat-output', {
       numberOfInputs: 0, outputChannelCount: [2],
-      processorOptions: {channels, bits, leadFrames: Math.ceil(rate * kLeadSeconds), tap: Math.round(tap * rate)},
+      processorOptions: {module: wasm, names: {imports: importNames, exports: exportNames()}, edition: plinkat.edition, pack, active: pageActive, tap: Math.round(tap * rate)},
     });
     const gain = new GainNode(ctx, {gain: Number($('volume').value) / 100});
     node.connect(gain).connect(ctx.destination);
     node.port.onmessage = (e) => fromWorklet(e.data);
+    // A fault inside the worklet's instance (a trap in the render) ends its processing.
+    node.onprocessorerror = () => fail('The sound stopped: the audio worklet failed.');
     audio.node = node;
     audio.gain = gain;
     showSoundNote();
   }).catch((err) => fail('the sound could not start: ' + err));
 }
 
+const utf8 = new TextDecoder();
+
 function fromWorklet(m) {
-  if (m.need) {
-    const t0 = performance.now();
-    const ptr = M._plinkat_render(m.need);
-    plinkat.renderMs += performance.now() - t0;
-    plinkat.renderFrames += m.need;
-    const bytes = M.HEAPU8.slice(ptr, ptr + m.need * audio.align);
-    audio.node.port.postMessage({pcm: bytes.buffer}, [bytes.buffer]);
-  } else if (m.played !== undefined) {
-    clock = {played: m.played, at: m.at};
+  if (m.rendered !== undefined) plinkat.renderFrames = m.rendered;
+  if (m.picture) {
+    holdPicture(m.picture, m.due);
+  } else if (m.started) {
+    handedOff = true;
+    audio.ready = true;
+    for (const pending of audio.pending) audio.node.port.postMessage(pending);
+    audio.pending = [];
+  } else if (m.startFrame !== undefined) {
+    startFrame = m.startFrame;
+  } else if (m.commandAt !== undefined) {
+    plinkat.playFrame = m.commandAt;
+  } else if (m.changes) {
+    showChanges(m.changes, () => utf8.decode(m.title), () => utf8.decode(m.menu), () => utf8.decode(m.box));
+  } else if (m.quit) {
+    end();
+  } else if (m.log) {
+    (m.error ? console.error : console.log)(utf8.decode(m.log));
+  } else if (m.error) {
+    fail(m.error);
+  } else if (m.benchMs !== undefined) {
+    plinkat.benchResult(m);
   } else if (m.tap) {
     plinkat.tapResult(new Uint8Array(m.tap));
   } else if (m.tapRefused) {
@@ -316,7 +405,14 @@ plinkat.presentAt = (frame) => {
   for (let i = 0; i < pixels.length; i += 0x8000) binary += String.fromCharCode(...pixels.subarray(i, i + 0x8000));
   return btoa(binary);
 };
-plinkat.renderedFrames = () => M._plinkat_rendered_frames();
+// Frames the worklet has rendered, as its latest message says: every picture
+// of a tick before them has come.
+plinkat.renderedFrames = () => plinkat.renderFrames;
+// For the measuring tool: `seconds` of sound rendered flat out in the worklet: {benchMs}.
+plinkat.bench = (seconds) => new Promise((resolve) => {
+  plinkat.benchResult = resolve;
+  audio.node.port.postMessage({bench: seconds});
+});
 
 // For the tests: `frames` frames of what the worklet played from output
 // frame `from` on, once played (needs ?tap=SECONDS, the stream's first
@@ -326,12 +422,63 @@ plinkat.tap = (from, frames) => new Promise((resolve) => {
   audio.node.port.postMessage({tapFrom: from, frames});
 });
 
+// The page has or has lost the focus: the strip runs while it has. The
+// worklet's instance is told once it runs; until then the page's, whose
+// state the worklet's starts from.
+function setActive(on) {
+  pageActive = on;
+  if (audio) toWorklet({active: on ? 1 : 0});
+  if (!handedOff) M._plinkat_active(on ? 1 : 0);
+}
+
+// The build gives the module's imports and exports short names that only
+// its own loader (plinkat.js) knows; the worklet's loader is told them.
+// An import's own name is its function's, without the leading underscores.
+function ownNames(imports) {
+  const names = {};
+  for (const [from, functions] of Object.entries(imports)) {
+    names[from] = {};
+    for (const [name, f] of Object.entries(functions)) names[from][name] = f.name.replace(/^_+/, '');
+  }
+  return names;
+}
+
+// The exports by own name: a function the loader has bound already is the
+// export itself; one not yet called still names it in its source.
+function exportNames() {
+  const names = {};
+  for (const key of Object.keys(M)) {
+    const f = M[key];
+    if (!key.startsWith('_') || typeof f !== 'function') continue;
+    let short = Object.keys(M.asm).find((k) => M.asm[k] === f);
+    if (!short) short = (/Module\["asm"\]\["(\w+)"\]/.exec(f.toString()) || [])[1];
+    if (short) names[key.replace(/^_+/, '')] = short;
+  }
+  names.memory = Object.keys(M.asm).find((k) => M.asm[k] instanceof WebAssembly.Memory);
+  return names;
+}
+
 // ---- start-up -----------------------------------------------------------------
 
 async function start() {
   fitCanvas();
   window.addEventListener('resize', fitCanvas);
-  const program = PlinkatModule({print: console.log, printErr: console.error});
+  // The module is compiled once: the page's instance and, at the first gesture, the worklet's.
+  const compiled = fetch('plinkat.wasm').then((r) => {
+    if (!r.ok) throw new Error(`plinkat.wasm: ${r.status}`);
+    return r.arrayBuffer();
+  }).then((bytes) => WebAssembly.compile(bytes));
+  const program = PlinkatModule({
+    print: console.log, printErr: console.error,
+    instantiateWasm(imports, receive) {
+      importNames = ownNames(imports);
+      compiled.then((module) => {
+        wasm = module;
+        return WebAssembly.instantiate(module, imports);
+      }).then((instance) => receive(instance, wasm), (err) => fail('Plinkat could not start: ' + err));
+      return {};
+    },
+  });
   // The pack is fetched while the program compiles; only an edition's name
   // (digits, dashes, a letter) becomes part of the path, and only a name
   // of the program's list is started.
@@ -348,11 +495,11 @@ async function start() {
   $('icon').href = `editions/${wanted}.ico`;
   const response = await (early || fetch(`editions/${wanted}.pak`));
   if (!response.ok) return fail(`The resources of ${wanted} could not be loaded (${response.status}).`);
-  const pack = new Uint8Array(await response.arrayBuffer());
-  const at = M._malloc(pack.length), name = M._malloc(64);
-  M.HEAPU8.set(pack, at);
+  pack = await response.arrayBuffer();
+  const at = M._malloc(pack.byteLength), name = M._malloc(64);
+  M.HEAPU8.set(new Uint8Array(pack), at);
   M.HEAPU8.set(new TextEncoder().encode(wanted + '\0'), name);
-  const started = M._plinkat_start(name, at, pack.length);
+  const started = M._plinkat_start(name, at, pack.byteLength, 0);
   M._free(at);
   M._free(name);
   if (!started) return fail(`Edition ${wanted} did not start.`);
@@ -365,9 +512,12 @@ async function start() {
     startAudio();
     if (mode !== 'off' && !$('menubar').contains(e.target)) closeMenus();
   });
-  window.addEventListener('focus', () => M._plinkat_active(1));
-  window.addEventListener('blur', () => M._plinkat_active(0));
-  $('box').addEventListener('close', () => { M._plinkat_dismiss_box(); takeChanges(); });
+  window.addEventListener('focus', () => setActive(true));
+  window.addEventListener('blur', () => setActive(false));
+  $('box').addEventListener('close', () => {
+    if (handedOff) toWorklet({dismiss: true});
+    else { M._plinkat_dismiss_box(); takeChanges(); }
+  });
   $('volume').addEventListener('input', () => { if (audio && audio.gain) audio.gain.gain.value = $('volume').value / 100; });
   showSoundNote();
   plinkat.ready = true;

@@ -1,8 +1,10 @@
-// The web edition's program: every edition's profile and the core, started
-// by the page (web/page.js) with the edition it chose and that edition's
-// resource pack. The page drives it through these calls, all on its one
-// thread: it pulls the audio the worklet asks for, which runs the song's
-// ticks on the virtual clock, and polls the view each animation frame.
+// The web edition's program: every edition's profile and the core. Two
+// instances of it run: the page's (web/page.js) draws the window before
+// any sound may start, and the audio worklet's (web/worklet.js), started
+// with the same edition and resource pack at the first gesture, plays:
+// each block it renders runs the song's ticks on the virtual clock, and
+// it posts the pictures, title, menus and box to the page. Each instance
+// is driven through these calls on its own one thread.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
@@ -44,8 +46,10 @@ extern "C" {
 
 // Starts `edition` with its resource pack (`size` bytes at `pack`, copied):
 // 1 started; 0 for an unknown edition or a pack that cannot be read (the
-// reason on the console), or when a program runs already.
-EMSCRIPTEN_KEEPALIVE int plinkat_start(const char* edition, const uint8_t* pack, uint32_t size) {
+// reason on the console), or when a program runs already. `take_pictures`
+// 1: the caller takes each newest picture (plinkat_take_picture, the
+// worklet); 0: the view holds them for plinkat_present (the page).
+EMSCRIPTEN_KEEPALIVE int plinkat_start(const char* edition, const uint8_t* pack, uint32_t size, int take_pictures) {
   if (program.window) return 0;
   const EditionProfile* profile = FindEditionProfile(edition);
   if (!profile) {
@@ -67,7 +71,7 @@ EMSCRIPTEN_KEEPALIVE int plinkat_start(const char* edition, const uint8_t* pack,
   program.window = StartPlinkat("Plinkat-web");
   if (!program.window) return 0;
   (void)GetAudioOutputFormat(&program.format);   // without a device the default format stands
-  StartWebView(program.window);
+  StartWebView(program.window, take_pictures ? WebPictures::taken : WebPictures::held);
   // A desktop activates the window as it shows it.
   SendWindowMessage(program.window, WM_ACTIVATEAPP, 1, 0);
   return 1;
@@ -89,7 +93,8 @@ EMSCRIPTEN_KEEPALIVE uint32_t plinkat_output_channels() { return program.format.
 EMSCRIPTEN_KEEPALIVE uint32_t plinkat_output_bits() { return program.format.bits_per_sample; }
 
 // Renders the next `frames` frames of the mix (ticks fire on the way); the
-// bytes, frames x block align, valid until the next call.
+// bytes, frames x block align, valid until the next call. A call for no more
+// frames than the one before allocates nothing.
 EMSCRIPTEN_KEEPALIVE const uint8_t* plinkat_render(uint32_t frames) {
   program.audio.resize(size_t(frames) * program.format.block_align);
   RenderAudio(program.audio.data(), frames);
@@ -117,6 +122,12 @@ EMSCRIPTEN_KEEPALIVE int plinkat_quit_requested() {
 // The view (platform/web/web_view.h); `playing` is the output frame heard now.
 EMSCRIPTEN_KEEPALIVE int plinkat_present(double playing) { return PresentWebView(static_cast<uint64_t>(playing)); }
 EMSCRIPTEN_KEEPALIVE const uint8_t* plinkat_pixels() { return WebViewPixels(); }
+// With pictures taken: the output frame of the newest picture, now in
+// plinkat_pixels (0 = at once), or -1 when the window has not changed.
+EMSCRIPTEN_KEEPALIVE double plinkat_take_picture() {
+  uint64_t due = 0;
+  return TakeWebViewPicture(&due) ? static_cast<double>(due) : -1.0;
+}
 EMSCRIPTEN_KEEPALIVE int plinkat_changes() { return TakeWebViewChanges(); }
 EMSCRIPTEN_KEEPALIVE const char* plinkat_title() { return Hand(WebViewTitle()); }
 EMSCRIPTEN_KEEPALIVE const char* plinkat_menu() { return Hand(WebViewMenuJson()); }

@@ -16,6 +16,8 @@ struct WebView {
   PresentationQueue queue;
   std::vector<uint8_t> rgba = std::vector<uint8_t>(size_t(kClientWidth) * kClientHeight * 4, 0xFF);
   bool rgba_changed = false;          // `rgba` holds a picture not yet handed to the page
+  WebPictures pictures = WebPictures::held;
+  bool picture_waiting = false;       // taken mode: the window changed since the last take
   int changes = 0;
   bool box_open = false;
   std::string box_caption, box_text;
@@ -39,6 +41,11 @@ void ToRgba(const std::vector<Colour>& pixels) {
 
 // A tick draws the strip ahead of its sound: take the picture now, show it when heard.
 void OnWindowChange(void*, const Rect&, uint64_t) {
+  // Inside a tick of the worklet's render: only note it, the worklet takes it after the block.
+  if (view.pictures == WebPictures::taken) {
+    view.picture_waiting = true;
+    return;
+  }
   uint64_t due = 0;
   const Rect changed = TakeWindowChanges(view.window, view.taken, &due);
   if (changed.Empty()) return;
@@ -107,9 +114,10 @@ void AppendMenuJson(std::string& out, const std::vector<MenuItemView>& items) {
 
 }  // namespace
 
-void StartWebView(PlatformWindow* window) {
+void StartWebView(PlatformWindow* window, WebPictures pictures) {
   view.window = window;
-  view.taken.assign(size_t(kClientWidth) * kClientHeight, 0);
+  view.pictures = pictures;
+  view.taken.clear();   // the first take is then the whole client area, whatever the view took before
   view.queue = PresentationQueue();
   view.rgba_changed = false;
   view.changes = kWebTitleChanged | kWebMenuChanged;
@@ -119,6 +127,16 @@ void StartWebView(PlatformWindow* window) {
   SetMenuChangeListener(&OnMenuChange, nullptr);
   // What the window holds already is due at once.
   OnWindowChange(nullptr, {0, 0, kClientWidth, kClientHeight}, 0);
+}
+
+int TakeWebViewPicture(uint64_t* due) {
+  if (!view.window || !view.picture_waiting) return 0;
+  view.picture_waiting = false;
+  uint64_t frame = 0;
+  TakeWindowChanges(view.window, view.taken, &frame);   // `taken` holds the whole area either way
+  ToRgba(view.taken);
+  *due = frame;
+  return 1;
 }
 
 void StopWebView() {

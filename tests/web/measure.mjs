@@ -2,10 +2,10 @@
 //   size         the whole site, and what a page with one edition loads
 //   first paint  from the start of the page's loading to the window's first
 //                picture: a cold browser once, then the median of warm loads
-//   render       how fast the pulls the worklet asks for are rendered while a
-//                song plays, and a flat-out render of 60 s of the song
-//   CPU          the browser's processes and the page's main thread while
-//                the first song plays for 10 s
+//   render       60 s of the song rendered flat out in the worklet's instance
+//   CPU          the browser's processes, the audio worklet's thread (where
+//                the program renders each block it plays) and the page's
+//                main thread while the first song plays for 10 s
 // Speed figures belong here, not in run.mjs: a shared machine makes them noisy.
 import {readdirSync, readFileSync, statSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
@@ -26,23 +26,38 @@ function sizeOf(dir) {
   return total;
 }
 
-// CPU seconds of the process `pid` and every process below it.
-function cpuSeconds(pid) {
+// The parent and the CPU seconds of a process or thread from its stat file; its name too.
+function readStat(path) {
   const ticks = 100;   // USER_HZ on Linux
-  const parents = new Map(), used = new Map();
+  const stat = readFileSync(path, 'utf8');
+  const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+  return {name: stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')')), parent: Number(fields[1]),
+          seconds: (Number(fields[11]) + Number(fields[12])) / ticks};
+}
+
+// The processes below `pid`, with it.
+function processesBelow(pid) {
+  const parents = new Map();
   for (const name of readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
+    try { parents.set(Number(name), readStat(`/proc/${name}/stat`).parent); } catch { /* it ended meanwhile */ }
+  }
+  return [...parents.keys()].filter((p) => { for (let q = p; q > 1; q = parents.get(q) ?? 0) if (q === pid) return true; return false; });
+}
+
+// CPU seconds of the process `pid` and every process below it, and of their
+// audio worklet threads (Chromium names them "Realtime AudioW...", or "AudioWorklet...").
+function cpuSeconds(pid) {
+  let total = 0, worklet = 0;
+  for (const p of processesBelow(pid)) {
     try {
-      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      parents.set(Number(name), Number(fields[1]));
-      used.set(Number(name), (Number(fields[11]) + Number(fields[12])) / ticks);
+      total += readStat(`/proc/${p}/stat`).seconds;
+      for (const t of readdirSync(`/proc/${p}/task`)) {
+        const thread = readStat(`/proc/${p}/task/${t}/stat`);
+        if (/^Realtime AudioW|AudioWorklet/.test(thread.name)) worklet += thread.seconds;
+      }
     } catch { /* it ended meanwhile */ }
   }
-  let total = 0;
-  for (const [p, seconds] of used) {
-    for (let q = p; q > 1; q = parents.get(q) ?? 0) if (q === pid) { total += seconds; break; }
-  }
-  return total;
+  return {total, worklet};
 }
 
 async function load(browser, url) {
@@ -86,16 +101,17 @@ await sleep(1000);
 await page.send('Performance.enable');
 const metric = async (name) => (await page.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
 const before = {cpu: cpuSeconds(browser.child.pid), task: await metric('TaskDuration'), wall: Date.now(),
-                ms: await page.evaluate('plinkat.renderMs'), frames: await page.evaluate('plinkat.renderFrames')};
+                frames: await page.evaluate('plinkat.renderFrames')};
 await sleep(10000);
 const wall = (Date.now() - before.wall) / 1000;
-const cpu = cpuSeconds(browser.child.pid) - before.cpu;
+const after = cpuSeconds(browser.child.pid);
 const task = (await metric('TaskDuration')) - before.task;
-const ms = (await page.evaluate('plinkat.renderMs')) - before.ms;
 const frames = (await page.evaluate('plinkat.renderFrames')) - before.frames;
 const rate = await page.evaluate('M._plinkat_output_rate()');
-console.log(`CPU while playing: the browser's processes ${(100 * cpu / wall).toFixed(1)} % of a core, the page's main thread ${(100 * task / wall).toFixed(1)} %`);
-console.log(`render (the worklet's pulls while playing): ${(frames / rate).toFixed(1)} s of sound in ${ms.toFixed(0)} ms, ${((frames / rate) / (ms / 1000)).toFixed(0)} x real time`);
+const share = (seconds) => `${(100 * seconds / wall).toFixed(1)} %`;
+console.log(`CPU while playing: the browser's processes ${share(after.total - before.cpu.total)} of a core, ` +
+            `the audio worklet's thread ${share(after.worklet - before.cpu.worklet)}, the page's main thread ${share(task)}`);
+console.log(`the worklet rendered ${(frames / rate).toFixed(1)} s of sound in ${wall.toFixed(1)} s`);
 if (screenshot) {
   const shot = await page.send('Page.captureScreenshot', {format: 'png', clip: await page.evaluate(`(() => {
     const r = document.querySelector('main').getBoundingClientRect();
@@ -103,8 +119,7 @@ if (screenshot) {
   writeFileSync(screenshot, Buffer.from(shot.data, 'base64'));
   console.log(`screenshot: ${screenshot}`);
 }
-const flat = await page.evaluate(`(() => { const t0 = performance.now(); for (let i = 0; i < 60 * ${rate} / 4096; ++i) M._plinkat_render(4096);
-                                           return performance.now() - t0; })()`);
-console.log(`render flat out: 60 s of sound in ${flat.toFixed(0)} ms, ${(60000 / flat).toFixed(0)} x real time`);
+const flat = await page.evaluate('plinkat.bench(60).then((m) => m.benchMs)');
+console.log(`render flat out in the worklet: 60 s of sound in ${flat.toFixed(0)} ms, ${(60000 / flat).toFixed(0)} x real time`);
 await browser.close();
 server.close();

@@ -18,7 +18,7 @@ if (!headless) {
   console.error('usage: node tests/web/run.mjs SITE ZVO PLINKAT-HEADLESS');
   process.exit(2);
 }
-const kVolume = 40066, kPlay = 40007, kVersion = 40003;
+const kVolume = 40066, kPlay = 40007, kVersion = 40003, kQuit = 40001;
 const kNewest = readFileSync(join(site, 'index.html'), 'utf8').match(/name="plinkat-newest" content="([^"]+)"/)[1];
 const scratch = mkdtempSync(join(tmpdir(), 'plinkat-web-test-'));
 let failures = 0;
@@ -165,6 +165,9 @@ async function editionCase(browser, base, edition) {
   const frames = zvoFrames(edition, song, [0, 12]);
   const from = await page.evaluate('plinkat.playFrame');
   await page.waitFor(`plinkat.renderedFrames() > ${from + frames[12].frame}`, 'the audio to pass step 12');
+  // The song plays in the worklet's instance of the program: the page's own has rendered nothing.
+  const pageFrames = await page.evaluate('M._plinkat_rendered_frames()');
+  check(pageFrames === 0, 'the mixer runs in the worklet, not on the page', `the page rendered ${pageFrames} frames`);
   for (const step of [0, 12]) {
     const pixels = Buffer.from(await page.evaluate(`plinkat.presentAt(${from + frames[step].frame})`), 'base64');
     const diff = firstDifference(pixels, frames[step].rgba);
@@ -179,6 +182,14 @@ async function editionCase(browser, base, edition) {
       return btoa(s); })`), 'base64');
   const diff = firstDifference(tapped, zvoRender(edition, song, 3));
   check(!diff, `the worklet's first 3 s equal zvo render (${tapped.length} bytes)`, diff);
+
+  // A page that presents nothing (a hidden one; here the held test page) holds
+  // at most 32 pictures, and gives the worklet back the buffers of those it
+  // drops: pictures keep coming after more than the worklet's 36 buffers.
+  await page.waitFor('plinkat.picturesCome > 60 && pictures.length === 32', 'the page to hold its most pictures', 60000)
+    .then(() => check(true, 'a page that presents nothing holds 32 pictures, and new ones keep coming'),
+          async (e) => check(false, 'the pictures held', e.message + ' ' +
+                             await page.evaluate('JSON.stringify({held: pictures.length, come: plinkat.picturesCome})')));
 
   // The play/stop item, with the mouse.
   const stopSelector = playPath.length === 1 ? `#menubar .title[data-id="${stopId}"]` : `.popup .item[data-id="${stopId}"]`;
@@ -219,6 +230,13 @@ async function liveCase(browser, base) {
   await page.key('Enter', 'Enter', 13);
   await page.waitFor(`(window.__seen = window.__seen || new Set()).add(${canvas}).size >= 4`, 'the strip to move', 60000)
     .then(() => check(true, 'the strip moves while the song plays'), (e) => check(false, 'the strip moves', e.message));
+  // Quitting, which the worklet's instance runs, ends the sound and says so.
+  const quitPath = pathOf(withoutVolume(headlessStates(kNewest, [])[0].menu), kQuit);
+  if (quitPath.length > 1) await clickOn(page, `#menubar .title[data-index="${quitPath[0]}"]`);
+  await clickOn(page, quitPath.length > 1 ? `.popup .item[data-id="${kQuit}"]` : `#menubar .title[data-id="${kQuit}"]`);
+  await page.waitFor(`/has ended/.test(document.getElementById('status').textContent) && audio.ctx.state === 'closed'`,
+                     'the page to end', 60000)
+    .then(() => check(true, 'the quit item ends the program and its sound'), (e) => check(false, 'the quit item', e.message));
   check(page.errors.length === 0, 'no console error', page.errors.join('; '));
   await browser.send('Target.closeTarget', {targetId: page.targetId});
 }

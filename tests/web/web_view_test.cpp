@@ -21,6 +21,11 @@ class WebViewTest : public ::testing::Test {
     StartWebView(window);
     ASSERT_EQ(PresentWebView(0), 1);   // what the window held at the start is due at once
   }
+  // The worklet's instance: the newest picture only, taken after each block.
+  void StartTaking() {
+    StopWebView();
+    StartWebView(window, WebPictures::taken);
+  }
   void TearDown() override {
     StopWebView();
     SetWindowMenu(window, nullptr);
@@ -65,6 +70,34 @@ TEST_F(WebViewTest, AHiddenPageHoldsOnlyAFewPictures) {
   EXPECT_LT(TopLeft(), 200u);
   EXPECT_EQ(PresentWebView(200000), 1);
   EXPECT_EQ(TopLeft(), 200u);
+}
+
+// The worklet takes the newest picture after a block: several ticks in one
+// block give one picture with the latest tick's frame, and an unchanged
+// window gives none. The view starts with the whole window, due at once.
+TEST_F(WebViewTest, TheWorkletTakesTheNewestPictureWithItsFrame) {
+  Draw(0x010203, 0);
+  StartTaking();
+  uint64_t due = 99;
+  ASSERT_EQ(TakeWebViewPicture(&due), 1);
+  EXPECT_EQ(due, 0u);
+  EXPECT_EQ(TopLeft(), 0x010203u);
+  EXPECT_EQ(TakeWebViewPicture(&due), 0);
+
+  Draw(0x112233, 1000);
+  Draw(0x445566, 2000);
+  ASSERT_EQ(TakeWebViewPicture(&due), 1);
+  EXPECT_EQ(due, 2000u);
+  EXPECT_EQ(TopLeft(), 0x445566u);
+  EXPECT_EQ(WebViewPixels()[3], 0xFF);
+  EXPECT_EQ(TakeWebViewPicture(&due), 0);
+  // Nothing is queued for the page's presentation meanwhile.
+  EXPECT_EQ(PresentWebView(UINT64_MAX), 0);
+
+  Draw(0x778899, 0);   // a command's change, outside a tick
+  ASSERT_EQ(TakeWebViewPicture(&due), 1);
+  EXPECT_EQ(due, 0u);
+  EXPECT_EQ(TopLeft(), 0x778899u);
 }
 
 TEST_F(WebViewTest, TitleMenusAndBoxReachThePageAsUtf8) {
