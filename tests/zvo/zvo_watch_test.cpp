@@ -250,6 +250,15 @@ TEST(ZvoWatchTest, ASaveThatDoesNotCompileIsShownAndTheOldVersionPlaysOn) {
   WatchedPlayer player(folder, song);
   ASSERT_GE(player.WaitForStep(0, 3), 3) << player.Log();
 
+  // A truncation whose text has not come yet is waited out, however long it
+  // lasts: neither an error nor an empty song.
+  size_t from = player.LineCount();
+  WriteText(song, "");
+  const int32_t emptied_at = player.WaitForStep(from, 0);
+  ASSERT_GE(player.WaitForStep(from, emptied_at + 6), emptied_at + 6) << player.Log();   // several looks
+  const std::vector<std::string> lines = player.Lines();
+  for (size_t i = from; i < lines.size(); ++i) ASSERT_GE(WatchedPlayer::StepOf(lines[i]), 0) << player.Log();
+
   // A writer that stops halfway (inside a note, before its octave) for as
   // long as the watch needs to see it: the half file is reported, not played.
   const std::string next = LongSong("c4 e4 g4 b4");
@@ -263,7 +272,7 @@ TEST(ZvoWatchTest, ASaveThatDoesNotCompileIsShownAndTheOldVersionPlaysOn) {
   const std::string error = song + compiled.Lines()[0].substr(half_path.size());
   ASSERT_THAT(error, ::testing::MatchesRegex(".*tune\\.zvs:[0-9]+:[0-9]+: .*"));
 
-  size_t from = player.LineCount();
+  from = player.LineCount();
   WriteText(song, half);
   const int at = player.WaitForLine(from, [](const std::string& l) { return l.find("(the old version plays on)") != std::string::npos; });
   ASSERT_GE(at, 0) << player.Log();

@@ -116,6 +116,8 @@ WatchReport SongWatch::Look() {
                   (read == FileReadError::too_large ? "too large" : FileReadErrorText(read, saved_errno));
     return {WatchReport::Kind::failed, last_error_ + plays_on};
   }
+  // Empty is how a file looks between its truncation and its new text: wait for the text.
+  if (source.empty()) return {};
   if (source == source_) {
     // Saved as it plays (or put back after a bad save): nothing to swap.
     if (last_error_.empty()) return {};
