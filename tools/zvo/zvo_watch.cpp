@@ -150,7 +150,7 @@ WatchReport SongWatch::Swap(std::vector<uint8_t> source, std::vector<uint8_t> im
     return {WatchReport::Kind::failed, last_error_};
   }
   const int32_t to = StepAfterSwap(at, head);
-  const bool past_end = to != at || at >= head.loop_end;
+  const bool past_end = at >= head.loop_end;
   song.Seek(to);
   lock.unlock();
 
