@@ -208,6 +208,9 @@ int32_t ReloadedStep(const std::string& line) {
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
+// The line of a save that was not taken.
+bool PlaysOn(const std::string& line) { return line.find("(the old version plays on)") != std::string::npos; }
+
 TEST(ZvoWatchTest, EachSaveGoesOnAtTheStepPlaying) {
   Folder folder;
   const std::string song = folder.Path("tune.zvs");
@@ -274,7 +277,7 @@ TEST(ZvoWatchTest, ASaveThatDoesNotCompileIsShownAndTheOldVersionPlaysOn) {
 
   from = player.LineCount();
   WriteText(song, half);
-  const int at = player.WaitForLine(from, [](const std::string& l) { return l.find("(the old version plays on)") != std::string::npos; });
+  const int at = player.WaitForLine(from, PlaysOn);
   ASSERT_GE(at, 0) << player.Log();
   EXPECT_EQ(player.Lines()[size_t(at)], error + " (the old version plays on)");
   const int32_t step_at_error = player.WaitForStep(size_t(at) + 1, 0);
@@ -323,7 +326,7 @@ TEST(ZvoWatchTest, ASongFileThatNowEndsEarlierGoesOnFromItsLoopStart) {
 
   from = player.LineCount();
   std::ofstream(song, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(long_song.data()), 50);
-  at = player.WaitForLine(from, [](const std::string& l) { return l.find("(the old version plays on)") != std::string::npos; });
+  at = player.WaitForLine(from, PlaysOn);
   ASSERT_GE(at, 0) << player.Log();
   EXPECT_THAT(player.Lines()[size_t(at)], ::testing::StartsWith(song + ": not a usable song: "));
   const int32_t later = player.WaitForStep(size_t(at) + 1, 0);
