@@ -25,7 +25,8 @@ const ZvoCommand kZvoCommands[] = {
      "SONG -o OUT.wav [--passes N] [--seconds S] [--no-fade | --repeat-one] | SONG --loop -o LOOP.wav "
      "[--intro INTRO.wav] | SONG --stems DIR | --all -o DIR",
      "render to WAV files, offline: passes then the fade, a seamless loop, or each track", RunRender},
-    {"play", "SONG [--repeat-one]", "play through the audio device, steered from the keyboard", RunPlay},
+    {"play", "SONG [--repeat-one] [--watch]",
+     "play through the audio device, steered from the keyboard; --watch: each save plays on at its step", RunPlay},
     {"frames", "SONG --steps N|A,B-C -o DIR", "the window after chosen steps, as PNG files", RunFrames},
     {"soak", "[--edition NAME] [--passes N] [--no-compare] [--strict]",
      "every catalogue auto-advanced N times (2) on the virtual clock, checked for what long runs go wrong", RunSoak},

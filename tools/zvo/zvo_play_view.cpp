@@ -90,16 +90,23 @@ void DrawPlayerView(const PlayerView& v) {
   std::string frame;
   if (lines_drawn > 0) frame += "\x1b[" + std::to_string(lines_drawn) + "A\r";   // back to the block's top
   else frame += "\x1b[?25l";                                                     // no cursor while drawing
+  frame += "\x1b[?7l";   // a line wider than the terminal is cut, not wrapped: the block keeps its height
   frame += Line("%s", v.song.c_str());
-  frame += Line("%-7s  repeat-one %-3s  step %6d  bar %4d  pass %3d  fade %3d/127", v.playing ? "playing" : "stopped",
-                v.repeat_one ? "on" : "off", v.step, v.bar, v.pass, v.fade);
+  frame += Line("%-7s  repeat-one %-3s  step %6d  bar %4s  pass %3d  fade %3d/127", v.playing ? "playing" : "stopped",
+                v.repeat_one ? "on" : "off", v.step, v.bar.c_str(), v.pass, v.fade);
   std::string melody = "melody  ", drums = "drums   ";
   for (int t = 0; t < 8; ++t) melody += TrackCell(v, t);
   for (int t = 8; t < 16; ++t) drums += TrackCell(v, t);
   frame += Line("%s", melody.c_str());
   frame += Line("%s", drums.c_str());
-  frame += Line("space play/stop  n/p next/previous  r repeat-one  1-8 q-i mute  Shift+key solo  Ctrl-C quit");
-  lines_drawn = 5;
+  if (v.watching) {
+    frame += Line("%s", v.news.empty() ? "watching: each save plays on from the step playing" : v.news.c_str());
+    frame += Line("space play/stop  r repeat-one  1-8 q-i mute  Shift+key solo  Ctrl-C quit");
+  } else {
+    frame += Line("space play/stop  n/p next/previous  r repeat-one  1-8 q-i mute  Shift+key solo  Ctrl-C quit");
+  }
+  lines_drawn = v.watching ? 6 : 5;
+  frame += "\x1b[?7h";
   std::fwrite(frame.data(), 1, frame.size(), stdout);
   std::fflush(stdout);
 }

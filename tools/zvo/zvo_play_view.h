@@ -11,7 +11,10 @@ struct PlayerView {
   std::string song;           // name and title
   bool playing = false;
   bool repeat_one = false;
-  int32_t step = 0, bar = 0, pass = 1, fade = 127;
+  int32_t step = 0, pass = 1, fade = 127;
+  std::string bar = "0";      // from 0; "bar.beat" from 1 for a watched song, as its text counts bars
+  bool watching = false;      // --watch: no other songs to go to, and a line of news
+  std::string news;           // the watched file's last reload, or its error until a save compiles
   uint32_t muted = 0;         // tracks left out, bit t for track t
   uint32_t soloed = 0;
   float peaks[kMaxStems] = {};  // linear, 1.0 full scale
