@@ -264,14 +264,15 @@ bool SetLoop(const Score& score, const SongGrid& grid, SongData& song, ImportLos
 
 std::string DescribeTrack(const SongData& song, int track, const std::string& name) {
   const SongTrackData& t = song.tracks[track];
+  const auto notes = std::count_if(t.events.begin(), t.events.end(), [](const SongEventData& e) { return e.key != kNone; });
   std::string line = "track " + std::to_string(track) + ": ";
   if (track < kMelodyTrackCount) {
     line += "wave " + std::to_string(t.instrument) + (t.pizzicato ? " pizzicato" : "") + ", " +
-            std::to_string(t.events.size()) + " notes";
+            std::to_string(notes) + (notes == 1 ? " note" : " notes");
   } else {
     std::string drum = DrumNameTable[t.instrument];
     for (char& c : drum) c = char(std::tolower(static_cast<unsigned char>(c)));
-    line += "drum " + drum + ", " + std::to_string(t.events.size()) + " hits";
+    line += "drum " + drum + ", " + std::to_string(notes) + (notes == 1 ? " hit" : " hits");
   }
   if (!name.empty()) line += ", from '" + name + "'";
   return line;
