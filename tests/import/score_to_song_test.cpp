@@ -268,7 +268,10 @@ TEST(ScoreToSong, APickupEndsOnABarLine) {
 
 TEST(ScoreToSong, NamedTracksKeepTheirNumbersAndOptions) {
   Score score;
-  score.parts = {Line({60}), Line({72}), Line({48}), Part({{0, 1, 55, 100}, {480, 1, 42, 100}}, "track 12 drum hiopen key 33", true)};
+  score.parts = {Line({60}), Line({72}), Line({48}), Part({{0, 1, 55, 100}, {480, 1, 42, 100}}, "track 12 drum hiopen key 33", true),
+                 Line({40})};
+  // A drum track's name on a melody channel (the fuzzer's first finding: track 12 taken as a melody track).
+  score.parts[4].name = "track 12 drum hiopen key 33";
   score.parts[0].name = "track 3 wave 21 pizzicato 2 tune 1003";
   score.parts[1].name = "Track 1";   // a name as any program gives, not options
   score.parts[2].name = "track 0 piano";
@@ -281,6 +284,7 @@ TEST(ScoreToSong, NamedTracksKeepTheirNumbersAndOptions) {
   EXPECT_EQ(named.fine_tune, 1003);
   EXPECT_EQ(r.song.tracks[0].events[0].key, 72 - 24);
   EXPECT_EQ(r.song.tracks[1].events[0].key, 48 - 24);
+  EXPECT_EQ(r.song.tracks[2].events[0].key, 40 - 24);
   EXPECT_EQ(std::string(DrumNameTable[r.song.tracks[12].instrument]), "HiOpen");
   // Key 55 is what hiopen at rate 33 goes out as: it comes back at 33. Key
   // 42 is not: it takes the rate the table gives it, on the track's own drum.
@@ -298,10 +302,17 @@ TEST(ScoreToSong, RefusesWhatCannotBeASong) {
   no_ticks.parts = {Line({60})};
   Score endless;
   endless.parts = {Part({{int64_t(1) << 50, 480, 60, 100}})};
+  Score timeless;
+  timeless.tempos = {{0, 0}};
+  timeless.parts = {Line({60})};
+  Score early;
+  early.parts = {Part({{-480, 480, 60, 100}})};
   const Case cases[] = {
       {"no notes", empty, "the score has no notes to play"},
       {"no ticks", no_ticks, "the score counts no ticks in a quarter note"},
       {"a note ages away", endless, "the score lasts more steps than a song can count (1073741824)"},
+      {"a tempo of 0 would never let the step grow", timeless, "the score has a tempo of no time at all"},
+      {"a note before the first tick", early, "a note starts before the score does"},
   };
   for (const Case& c : cases) {
     SongData song;

@@ -71,8 +71,8 @@ TEST(ZvoImportTest, RefusesCommandLinesItDoesNotUnderstand) {
   struct Case { const char* args; const char* says; };
   const Case cases[] = {
       {"export --song SAKURA", "--midi OUT.mid is needed"},
-      {"export --song SAKURA --midi x.mid --passes 0", "--passes takes 1 to 999, not '0'"},
-      {"export --song SAKURA --midi x.mid --passes two", "--passes takes 1 to 999, not 'two'"},
+      {"export --song SAKURA --midi x.mid --passes 0", "--passes takes 1 to 99, not '0'"},
+      {"export --song SAKURA --midi x.mid --passes two", "--passes takes 1 to 99, not 'two'"},
       {"export --song SAKURA --midi x.mid --loud", "unknown option '--loud'"},
       {"export --midi x.mid", "no song given"},
       {"import", "no score given"},

@@ -65,7 +65,8 @@ std::string NoteValue(double per_quarter) {
 }
 
 void ChooseMeter(const Score& score, double steps_per_quarter, SongGrid& grid, ImportReport& report) {
-  const ScoreMeter meter = score.meters.empty() ? ScoreMeter{} : score.meters.front();
+  ScoreMeter meter = score.meters.empty() ? ScoreMeter{} : score.meters.front();
+  if (meter.beats < 1 || meter.beat_type < 1) meter = ScoreMeter{};
   size_t changes = 0;
   for (size_t i = 1; i < score.meters.size(); ++i)
     if (score.meters[i].beats != score.meters[i - 1].beats || score.meters[i].beat_type != score.meters[i - 1].beat_type)

@@ -11,6 +11,9 @@
 constexpr double kShortestStepMs = 70;
 constexpr double kLongestStepMs = 200;
 
+// Steps a song may count to: positions are 32-bit, and a loop end past the last bar must fit too.
+constexpr int64_t kLastStep = int64_t(1) << 30;
+
 struct SongGrid {
   double ticks_per_step = 120;
   uint16_t step_ms = 125;

@@ -14,9 +14,6 @@
 
 namespace {
 
-// Steps a song may count to: positions are 32-bit, and a loop end past the last bar must fit too.
-constexpr int64_t kLastStep = int64_t(1) << 30;
-
 // The parts with notes, melody first, each with its song track; the rest dropped.
 std::vector<std::pair<const ScorePart*, int>> OrderMelodyParts(const Score& score, ImportLosses& losses) {
   std::vector<const ScorePart*> parts;
@@ -27,7 +24,8 @@ std::vector<std::pair<const ScorePart*, int>> OrderMelodyParts(const Score& scor
   std::vector<const ScorePart*> unnamed;
   for (const ScorePart* p : parts) {
     const TrackNameOptions o = ReadTrackName(p->name);
-    if (o.track >= 0 && !taken[o.track]) {
+    // Only a melody track's name places a melody part: a drum track's names a drum track.
+    if (o.wave >= 0 && o.track >= 0 && o.track < kMelodyTrackCount && !taken[o.track]) {
       taken[o.track] = true;
       placed.push_back({p, o.track});
     } else {
@@ -66,7 +64,7 @@ std::vector<std::pair<const ScorePart*, int>> OrderMelodyParts(const Score& scor
 // The song key for MIDI key `key`: c3 (36) is middle C; keys past the
 // voices' eight octaves move by octaves into them.
 int SongKey(int key, ImportLosses& losses) {
-  int song_key = key - 24;
+  int song_key = std::clamp(key, 0, 127) - 24;
   if (song_key < 0 || song_key >= 96) ++losses.moved_by_octaves;
   while (song_key < 0) song_key += 12;
   while (song_key >= 96) song_key -= 12;
@@ -134,6 +132,11 @@ bool ScoreToSong(const Score& score, SongData& song, ImportReport& report, Impor
     error.message = "the score counts no ticks in a quarter note";
     return false;
   }
+  for (const ScoreTempo& t : score.tempos)
+    if (t.quarter_us <= 0) {
+      error.message = "the score has a tempo of no time at all";
+      return false;
+    }
   SongGrid grid;
   ImportReport chosen;
   ChooseSongGrid(score, grid, chosen);
@@ -145,7 +148,11 @@ bool ScoreToSong(const Score& score, SongData& song, ImportReport& report, Impor
   std::vector<std::string> names(kTrackCount);
   for (const ScorePart& p : score.parts)
     for (const ScoreNote& n : p.notes)
-      if (StepOfTick(grid, n.start + std::max<int64_t>(n.length, 0)) >= kLastStep) {
+      if (n.start < 0) {
+        error.message = "a note starts before the score does";
+        return false;
+      } else if (n.start > (int64_t(1) << 52) || n.length > (int64_t(1) << 52) ||
+                 StepOfTick(grid, n.start + std::max<int64_t>(n.length, 0)) >= kLastStep) {
         error.message = "the score lasts more steps than a song can count (" + std::to_string(kLastStep) + ")";
         return false;
       }

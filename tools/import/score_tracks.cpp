@@ -240,7 +240,7 @@ bool SetLoop(const Score& score, const SongGrid& grid, SongData& song, ImportLos
   song.loop_end = int32_t((end + bar - 1) / bar * bar);
   if (score.loop.present) {
     const int64_t begin = StepOfTick(grid, score.loop.begin), loop_end = StepOfTick(grid, score.loop.end);
-    if (begin >= 0 && begin < loop_end) {
+    if (begin >= 0 && begin < loop_end && loop_end <= kLastStep) {
       song.loop_begin = int32_t(begin);
       song.loop_end = int32_t(loop_end);
       for (SongTrackData& t : song.tracks) {

@@ -12,6 +12,8 @@ namespace {
 constexpr int kTicksPerQuarter = 4;     // a tick a step
 constexpr int64_t kLongestTempoUs = 0xFFFFFF;
 constexpr int kDrumChannel = 9;
+// The longest delta time a MIDI file can say, and so the longest file written.
+constexpr int64_t kLastTick = 0x0FFFFFFF;
 
 struct TimedEvent {
   int64_t tick;
@@ -169,6 +171,11 @@ bool SongToMidi(const SongData& song, int passes, std::vector<uint8_t>& midi, st
   timeline.loop_length = loops ? int64_t(song.loop_end) - song.loop_begin : 0;
   timeline.passes = loops ? std::max(passes, 1) : 1;
 
+  if (timeline.End() > kLastTick) {
+    error = "the song plays " + std::to_string(timeline.End()) + " steps, more than a MIDI file can count (" +
+            std::to_string(kLastTick) + ")";
+    return false;
+  }
   std::vector<TimedEvent> conductor;
   conductor.push_back({0, 1, Meta(0x51, {uint8_t(quarter_us >> 16), uint8_t(quarter_us >> 8), uint8_t(quarter_us)})});
   const auto [beats, beat_type] = TimeSignature(song.meter_a, song.meter_b);

@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr int kMostPasses = 999;
+// Enough to listen to; a full song at this many passes is already some 400 MB of events.
+constexpr int kMostPasses = 99;
 
 // The song the options name: an edition's, a song file, or song text compiled.
 bool LoadSong(const ZvoOptions& options, SongData& song) {
