@@ -18,8 +18,9 @@ namespace {
 constexpr int64_t kFastestQuarterUs = 60000;     // 1000 beats a minute
 constexpr int64_t kSlowestQuarterUs = 6000000;   // 10 beats a minute
 constexpr int kMidiDrumChannel = 9;               // channel 10, counted from 0
-// Sixteen tracks of 4096 events hold 65,536 notes; past this a file only costs memory.
-constexpr size_t kMostNotes = size_t(1) << 20;
+// Sixteen tracks of 4096 events hold 65,536; past this many notes and
+// controller changes a file only costs memory.
+constexpr size_t kMostEvents = size_t(1) << 20;
 
 class MidiBytes {
  public:
@@ -83,7 +84,7 @@ struct TrackReading {
   std::map<int, ScorePart> parts;
   std::map<std::pair<int, int>, std::vector<size_t>> open;
   int64_t tick = 0;
-  size_t note_count = 0;
+  size_t note_count = 0;   // notes and controller changes kept so far in the file
 
   ScorePart& Part(int channel) {
     auto [it, made] = parts.try_emplace(channel);
@@ -152,9 +153,11 @@ bool ReadChannelEvent(MidiBytes& in, uint8_t status, TrackReading& track, Import
   if ((a | b) & 0x80) return Fail(error, at, "a data byte above 127");
   if (kind == 0x9 && b > 0) track.NoteOn(channel, a, b);
   else if (kind == 0x8 || kind == 0x9) track.NoteOff(channel, a);
-  else if (kind == 0xB && (a == 7 || a == 10))
+  else if (kind == 0xB && (a == 7 || a == 10)) {
     track.Part(channel).controls.push_back(
         {track.tick, a == 7 ? ScoreControl::Kind::volume : ScoreControl::Kind::pan, b});
+    ++track.note_count;
+  }
   else if (kind == 0xC && track.Part(channel).program < 0) track.Part(channel).program = a;
   return true;
 }
@@ -190,7 +193,8 @@ bool ReadTrack(std::span<const uint8_t> body, size_t base, Score& score, bool sm
       ok = ReadChannelEvent(in, status, track, error);
     }
     if (!ok) return false;
-    if (track.note_count > kMostNotes) return Fail(error, in.Offset(), "more notes than any song could hold");
+    if (track.note_count > kMostEvents)
+      return Fail(error, in.Offset(), "more notes and controller changes than any song could hold");
   }
   track.CloseAll();
   notes = track.note_count;
