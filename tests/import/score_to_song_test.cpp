@@ -293,6 +293,21 @@ TEST(ScoreToSong, NamedTracksKeepTheirNumbersAndOptions) {
   EXPECT_EQ(r.song.tracks[12].events[1].key, 29);
 }
 
+TEST(ScoreToSong, ANamedDrumTrackKeepsPanChangesBetweenHitsWithoutTouchingItsVolume) {
+  Score score;
+  ScorePart kit = Part({{480, 1, 36, 127}}, "track 8 drum bass01 key 27", true);
+  kit.controls = {{0, ScoreControl::Kind::pan, 0}, {960, ScoreControl::Kind::pan, 127}};
+  score.parts = {kit};
+  const Imported r = Import(score);
+  ASSERT_TRUE(r.ok);
+  const std::vector<SongEventData>& e = r.song.tracks[8].events;
+  ASSERT_EQ(e.size(), 3u);
+  EXPECT_EQ(e[0], (SongEventData{0, kNone, 4, kNone, 0})) << "no hit has given it a volume yet";
+  EXPECT_EQ(e[1].key, 27);
+  EXPECT_EQ(e[1].volume_level, VolumeLevelFor(127, 100));
+  EXPECT_EQ(e[2], (SongEventData{8, kNone, 8, kNone, 12}));
+}
+
 TEST(ScoreToSong, RefusesWhatCannotBeASong) {
   struct Case { const char* why; Score score; const char* error; };
   Score empty;

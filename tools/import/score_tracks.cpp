@@ -112,7 +112,7 @@ void TrackBuilder::AddNote(int64_t step, int key, int length, uint8_t level, uin
   last_end_ = step + length;
 }
 
-void TrackBuilder::AddControl(int64_t step, uint8_t level, uint8_t pan, ImportLosses& losses) {
+void TrackBuilder::AddControl(int64_t step, int level, uint8_t pan, ImportLosses& losses) {
   if (events_.size() >= kNoteCapacity) {
     ++losses.past_track_capacity;
     return;
@@ -120,66 +120,81 @@ void TrackBuilder::AddControl(int64_t step, uint8_t level, uint8_t pan, ImportLo
   SongEventData e;
   e.position = int32_t(step);
   e.duration = 0;
-  if (level != level_) e.volume_level = level, level_ = level;
+  if (level >= 0 && level != level_) e.volume_level = uint8_t(level), level_ = level;
   if (pan != pan_) e.pan_index = pan, pan_ = pan;
   events_.push_back(e);
   last_step_ = step;
 }
 
-void PlaceDrumParts(const Score& score, const SongGrid& grid, SongData& song, ImportLosses& losses,
-                    std::vector<std::string>& names) {
-  // Named parts keep a track of their own; the rest share one track per drum.
-  struct DrumTrack {
-    int drum = 0;
-    std::string name;
-    std::vector<Hit> hits;
-    int wanted = -1;   // the track the name asks for
-  };
+namespace {
+
+// A drum track in the making: named parts keep one of their own, the rest
+// share one track per drum.
+struct DrumTrack {
+  int drum = 0;
+  std::string name;
+  std::vector<Hit> hits;
+  int wanted = -1;   // the track the name asks for
+};
+
+// A named part's hits, and its pan changes between hits as control events
+// (a drum's volume rides on its velocity, so controller 7 says nothing here).
+void ReadNamedDrumPart(const ScorePart& part, const TrackNameOptions& o, const SongGrid& grid, DrumTrack& track) {
+  const uint8_t own_key = uint8_t(o.key >= 0 ? o.key : 27);
+  const int own_gm_key = GeneralMidiKeyForDrum({o.drum, own_key});
+  Controls controls(part);
+  std::set<int64_t> struck;
+  for (const ScoreNote& n : part.notes) {
+    controls.At(n.start);
+    struck.insert(StepOfTick(grid, n.start));
+    // The key the export gives this drum and rate comes back at that rate; others at the table's.
+    const uint8_t rate = n.key == own_gm_key ? own_key : DrumForGeneralMidiKey(n.key).rate_key;
+    track.hits.push_back({StepOfTick(grid, n.start), rate, VolumeLevelFor(n.velocity, controls.volume),
+                          PanIndexFor(controls.pan), n.velocity});
+  }
+  for (const ScoreControl& c : part.controls) {
+    const int64_t step = StepOfTick(grid, c.at);
+    if (c.kind == ScoreControl::Kind::pan && struck.count(step) == 0)
+      track.hits.push_back({step, kNone, 0, PanIndexFor(c.value), -1});
+  }
+}
+
+std::vector<DrumTrack> GatherDrumTracks(const Score& score, const SongGrid& grid, ImportLosses& losses) {
   std::vector<DrumTrack> tracks;
-  std::map<int, size_t> shared;   // drum -> index in tracks
   std::vector<std::pair<int, Hit>> unnamed;   // drum, hit
   for (const ScorePart& part : score.parts) {
     if (!part.drums || part.notes.empty()) continue;
-    const TrackNameOptions o = ReadTrackName(part.name);
-    const bool named = o.drum >= 0;
-    if (named) tracks.push_back({o.drum, part.name, {}, o.track});
-    Controls controls(part);
-    std::set<int64_t> struck;
     for (const ScoreNote& n : part.notes) {
-      controls.At(n.start);
-      struck.insert(StepOfTick(grid, n.start));
       const double exact = double(n.start) / grid.ticks_per_step;
       if (std::abs(exact - std::round(exact)) > 0.1) ++losses.starts_rounded;
-      SongDrum d = DrumForGeneralMidiKey(n.key);
-      if (named) {
-        const uint8_t own_key = uint8_t(o.key >= 0 ? o.key : 27);
-        d.rate_key = GeneralMidiKeyForDrum({o.drum, own_key}) == n.key ? own_key : d.rate_key;
-        d.drum = o.drum;
-      }
-      const Hit hit{StepOfTick(grid, n.start), d.rate_key,
-                    VolumeLevelFor(n.velocity, controls.volume), PanIndexFor(controls.pan), n.velocity};
-      if (named) tracks.back().hits.push_back(hit);
-      else unnamed.push_back({d.drum, hit});
     }
-    // A named track keeps its pan changes between hits as control events (a
-    // drum's volume rides on its velocity, so controller 7 says nothing here).
-    if (named)
-      for (const ScoreControl& c : part.controls) {
-        const int64_t step = StepOfTick(grid, c.at);
-        if (c.kind == ScoreControl::Kind::pan && struck.count(step) == 0)
-          tracks.back().hits.push_back({step, kNone, 0, PanIndexFor(c.value), -1});
-      }
+    const TrackNameOptions o = ReadTrackName(part.name);
+    if (o.drum >= 0) {
+      tracks.push_back({o.drum, part.name, {}, o.track});
+      ReadNamedDrumPart(part, o, grid, tracks.back());
+      continue;
+    }
+    Controls controls(part);
+    for (const ScoreNote& n : part.notes) {
+      controls.At(n.start);
+      const SongDrum d = DrumForGeneralMidiKey(n.key);
+      unnamed.push_back({d.drum, {StepOfTick(grid, n.start), d.rate_key, VolumeLevelFor(n.velocity, controls.volume),
+                                  PanIndexFor(controls.pan), n.velocity}});
+    }
   }
+  // The shared tracks in the order their drums are first heard.
   std::stable_sort(unnamed.begin(), unnamed.end(), [](const auto& a, const auto& b) { return a.second.step < b.second.step; });
+  std::map<int, size_t> shared;   // drum -> index in tracks
   for (const auto& [drum, hit] : unnamed) {
     auto [it, made] = shared.try_emplace(drum, tracks.size());
-    if (made) {
-      std::string name = DrumNameTable[drum];
-      tracks.push_back({drum, "channel 10: " + name, {}, -1});
-    }
+    if (made) tracks.push_back({drum, std::string("channel 10: ") + DrumNameTable[drum], {}, -1});
     tracks[it->second].hits.push_back(hit);
   }
-  // Tracks asked for by name first, then the rest in order.
+  return tracks;
+}
+
+// The drum track (0..7) of each, those a name asks for first; -1 where none is left.
+std::vector<int> NumberDrumTracks(const std::vector<DrumTrack>& tracks, ImportLosses& losses) {
   bool taken[kDrumTrackCount] = {};
   std::vector<int> where(tracks.size(), -1);
   for (size_t i = 0; i < tracks.size(); ++i) {
@@ -197,32 +212,43 @@ void PlaceDrumParts(const Score& score, const SongGrid& grid, SongData& song, Im
     taken[next] = true;
     where[i] = next;
   }
+  return where;
+}
+
+std::vector<SongEventData> BuildDrumTrack(std::vector<Hit> hits, ImportLosses& losses) {
+  std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.step < b.step; });
+  TrackBuilder builder;
+  int level = -1;   // none yet: a pan change before the first hit leaves the volume alone
+  for (size_t h = 0; h < hits.size(); ++h) {
+    if (hits[h].key == kNone) {
+      if (builder.OpenAt(hits[h].step)) builder.AddControl(hits[h].step, level, hits[h].pan, losses);
+      continue;
+    }
+    // Of hits on one drum at one step only the loudest is heard: the drum restarts on each.
+    size_t loudest = h;
+    while (h + 1 < hits.size() && hits[h + 1].step == hits[loudest].step) {
+      ++h;
+      ++losses.drum_hits_doubled;
+      if (hits[h].velocity > hits[loudest].velocity) loudest = h;
+    }
+    level = hits[loudest].level;
+    builder.AddNote(hits[loudest].step, hits[loudest].key, 1, hits[loudest].level, hits[loudest].pan, losses);
+  }
+  return builder.Take();
+}
+
+}  // namespace
+
+void PlaceDrumParts(const Score& score, const SongGrid& grid, SongData& song, ImportLosses& losses,
+                    std::vector<std::string>& names) {
+  std::vector<DrumTrack> tracks = GatherDrumTracks(score, grid, losses);
+  const std::vector<int> where = NumberDrumTracks(tracks, losses);
   for (size_t i = 0; i < tracks.size(); ++i) {
     if (where[i] < 0) continue;
     const int track = kMelodyTrackCount + where[i];
-    SongTrackData& out = song.tracks[track];
-    out.instrument = uint8_t(tracks[i].drum);
+    song.tracks[track].instrument = uint8_t(tracks[i].drum);
+    song.tracks[track].events = BuildDrumTrack(std::move(tracks[i].hits), losses);
     names[track] = tracks[i].name;
-    std::vector<Hit>& hits = tracks[i].hits;
-    std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.step < b.step; });
-    TrackBuilder builder;
-    uint8_t level = 0;
-    for (size_t h = 0; h < hits.size(); ++h) {
-      if (hits[h].key == kNone) {
-        if (builder.OpenAt(hits[h].step)) builder.AddControl(hits[h].step, level, hits[h].pan, losses);
-        continue;
-      }
-      // Of hits on one drum at one step only the loudest is heard: the drum restarts on each.
-      size_t loudest = h;
-      while (h + 1 < hits.size() && hits[h + 1].step == hits[loudest].step) {
-        ++h;
-        ++losses.drum_hits_doubled;
-        if (hits[h].velocity > hits[loudest].velocity) loudest = h;
-      }
-      level = hits[loudest].level;
-      builder.AddNote(hits[loudest].step, hits[loudest].key, 1, level, hits[loudest].pan, losses);
-    }
-    out.events = builder.Take();
   }
 }
 

@@ -49,8 +49,8 @@ class TrackBuilder {
   bool OpenAt(int64_t step) const { return last_step_ < step; }
   void AddNote(int64_t step, int key, int length, uint8_t level, uint8_t pan, ImportLosses& losses);
   // A control event: it starts nothing, but sets what changed and lets the
-  // fade reach the track until then.
-  void AddControl(int64_t step, uint8_t level, uint8_t pan, ImportLosses& losses);
+  // fade reach the track until then. `level` -1 leaves the volume alone.
+  void AddControl(int64_t step, int level, uint8_t pan, ImportLosses& losses);
   std::vector<SongEventData> Take() { return std::move(events_); }
 
  private:
