@@ -213,7 +213,7 @@ TEST(ScoreToSong, TwoHitsOnOneDrumAtOneStepKeepTheLouder) {
   ASSERT_TRUE(r.ok);
   ASSERT_EQ(r.song.tracks[8].events.size(), 1u);
   EXPECT_EQ(r.song.tracks[8].events[0].key, 25);
-  EXPECT_TRUE(r.Says("1 drum hits on a drum already struck at that step: dropped")) << ReportText(r);
+  EXPECT_TRUE(r.Says("1 drum hit on a drum already struck at that step: dropped")) << ReportText(r);
 }
 
 TEST(ScoreToSong, VolumeAndPanFollowVelocityAndControllers) {
@@ -247,7 +247,7 @@ TEST(ScoreToSong, TakesTheLoopFromMarkersAndDropsWhatFollowsIt) {
   EXPECT_EQ(r.song.loop_begin, 4);
   EXPECT_EQ(r.song.loop_end, 32);
   EXPECT_EQ(r.song.tracks[0].events.size(), 8u);
-  EXPECT_TRUE(r.Says("1 events after the loop's end, never heard: dropped")) << ReportText(r);
+  EXPECT_TRUE(r.Says("1 event after the loop's end, never heard: dropped")) << ReportText(r);
   // Without markers the loop is the whole song in whole bars.
   score.loop = {};
   const Imported whole = Import(score);

@@ -305,28 +305,24 @@ std::string DescribeTrack(const SongData& song, int track, const std::string& na
 }
 
 void ReportLosses(const ImportLosses& l, ImportReport& report) {
-  struct Row { size_t count; const char* what; };
+  struct Row { size_t count; const char* one; const char* many; const char* what; };
   const Row rows[] = {
-      {l.starts_rounded, "started between steps: moved to the nearest step"},
-      {l.short_notes_dropped, "shorter than a step beside a longer note at that step (grace notes, flams): dropped"},
-      {l.short_notes_lengthened, "shorter than a step: lengthened to one step"},
-      {l.chord_notes_dropped, "of chords beyond the free melody tracks: dropped"},
-      {l.notes_cut_short, "cut short by the next note of their part (a track plays one note at a time)"},
-      {l.moved_by_octaves, "outside c0 to b7: moved by octaves into that range"},
-      {l.held_too_long, "held past 255 steps: released after 255"},
-      {l.notes_of_dropped_parts, "of parts beyond the eight melody tracks: dropped"},
-      {l.drum_hits_doubled, "drum hits on a drum already struck at that step: dropped"},
-      {l.drum_hits_dropped, "drum hits of drums beyond the eight drum tracks: dropped"},
-      {l.past_track_capacity, "past the 4096 events a track holds: dropped"},
-      {l.past_loop_end, "events after the loop's end, never heard: dropped"},
+      {l.starts_rounded, "note", "notes", "started between steps: moved to the nearest step"},
+      {l.short_notes_dropped, "note", "notes",
+       "shorter than a step beside a longer note at that step (grace notes, flams): dropped"},
+      {l.short_notes_lengthened, "note", "notes", "shorter than a step: lengthened to one step"},
+      {l.chord_notes_dropped, "note", "notes", "of chords beyond the free melody tracks: dropped"},
+      {l.notes_cut_short, "note", "notes", "cut short by the next note of their part (a track plays one note at a time)"},
+      {l.moved_by_octaves, "note", "notes", "outside c0 to b7: moved by octaves into that range"},
+      {l.held_too_long, "note", "notes", "held past 255 steps: released after 255"},
+      {l.notes_of_dropped_parts, "note", "notes", "of parts beyond the eight melody tracks: dropped"},
+      {l.drum_hits_doubled, "drum hit", "drum hits", "on a drum already struck at that step: dropped"},
+      {l.drum_hits_dropped, "drum hit", "drum hits", "of drums beyond the eight drum tracks: dropped"},
+      {l.past_track_capacity, "event", "events", "past the 4096 a track holds: dropped"},
+      {l.past_loop_end, "event", "events", "after the loop's end, never heard: dropped"},
+      {l.parts_dropped, "part", "parts", "beyond the eight melody tracks dropped"},
   };
-  for (const Row& r : rows) {
-    if (r.count == 0) continue;
-    const std::string what = r.what;
-    const bool of_hits = what.rfind("drum hits", 0) == 0 || what.rfind("events", 0) == 0;
-    report.lines.push_back(std::to_string(r.count) + (of_hits ? " " : r.count == 1 ? " note " : " notes ") + what);
-  }
-  if (l.parts_dropped > 0)
-    report.lines.push_back(std::to_string(l.parts_dropped) + " part" + (l.parts_dropped == 1 ? "" : "s") +
-                           " beyond the eight melody tracks dropped");
+  for (const Row& r : rows)
+    if (r.count != 0)
+      report.lines.push_back(std::to_string(r.count) + " " + (r.count == 1 ? r.one : r.many) + " " + r.what);
 }
