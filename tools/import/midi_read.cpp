@@ -77,12 +77,12 @@ std::string TextOf(std::span<const uint8_t> data) {
   return std::string(reinterpret_cast<const char*>(data.data()), data.size());
 }
 
-// What one track holds while it is read: its parts by channel, open notes
-// by channel and key (first on, first off), each channel's volume so far.
+// What one track holds while it is read: its parts by channel, and the
+// note each channel's key is sounding (an index into the part's notes).
 struct TrackReading {
   std::string name;
   std::map<int, ScorePart> parts;
-  std::map<std::pair<int, int>, std::vector<size_t>> open;
+  std::map<std::pair<int, int>, size_t> open;
   int64_t tick = 0;
   size_t note_count = 0;   // notes and controller changes kept so far in the file
 
@@ -93,21 +93,21 @@ struct TrackReading {
   }
   void NoteOff(int channel, int key) {
     auto it = open.find({channel, key});
-    if (it == open.end() || it->second.empty()) return;   // a stray note-off: nothing sounds
-    ScoreNote& n = parts[channel].notes[it->second.front()];
+    if (it == open.end()) return;   // a stray note-off: nothing sounds
+    ScoreNote& n = parts[channel].notes[it->second];
     n.length = tick - n.start;
-    it->second.erase(it->second.begin());
+    open.erase(it);
   }
   void NoteOn(int channel, int key, int velocity) {
     NoteOff(channel, key);   // a key struck again ends the note it was sounding
     ScorePart& part = Part(channel);
     part.notes.push_back({tick, 0, key, velocity});
     ++note_count;
-    open[{channel, key}].push_back(part.notes.size() - 1);
+    open[{channel, key}] = part.notes.size() - 1;
   }
+  // Notes still sounding when the track ends last until its end.
   void CloseAll() {
-    for (auto& [where, notes] : open)
-      for (size_t i : notes) parts[where.first].notes[i].length = tick - parts[where.first].notes[i].start;
+    for (const auto& [where, i] : open) parts[where.first].notes[i].length = tick - parts[where.first].notes[i].start;
     open.clear();
   }
 };
