@@ -24,6 +24,9 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
 # The media controls' end-to-end test: a session bus of its own
 # (dbus-run-session), playerctl to drive the player and dbus-send to call it.
 packages+=(dbus-daemon dbus-bin playerctl)
+# abc2midi (abcmidi) writes the MIDI files the import tests read: files
+# nobody here wrote, made from short tunes the tests write in ABC.
+packages+=(abcmidi)
 # wine64 runs the programs; wine brings the /usr/bin/wine wrapper. They are
 # installed with their recommendations (fonts, the X libraries its display
 # driver loads, and more), as the smoke test was proven with; the X

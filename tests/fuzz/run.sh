@@ -18,6 +18,7 @@ mkdir -p "$build/found"
 targets=(
   "fuzz_song_image|tests/fuzz/seeds/song/* tests/fuzz/seeds/song_image/*|12000|"
   "fuzz_song_text|content/songs/*.zvs tests/fuzz/seeds/song_text/*|60000|-dict=$here/tests/fuzz/song_text.dict"
+  "fuzz_midi|tests/fuzz/seeds/midi/*|20000|-max_len=4096"
   "fuzz_bitmap|tests/fuzz/seeds/bitmap/*|200000|-max_len=4096"
   "fuzz_resource_pack|tests/fuzz/seeds/resource_pack/*|100000|-max_len=4096"
   "fuzz_sample|tests/fuzz/seeds/sample/*|10000|-max_len=8192"

@@ -26,6 +26,8 @@ int RunRender(std::span<char* const> args);
 int RunPlay(std::span<char* const> args);
 int RunFrames(std::span<char* const> args);
 int RunSoak(std::span<char* const> args);
+int RunImport(std::span<char* const> args);
+int RunExport(std::span<char* const> args);
 
 // Reads a whole input file; false with "zvo: cannot read PATH: REASON".
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);

@@ -30,6 +30,10 @@ const ZvoCommand kZvoCommands[] = {
     {"frames", "SONG --steps N|A,B-C -o DIR", "the window after chosen steps, as PNG files", RunFrames},
     {"soak", "[--edition NAME] [--passes N] [--no-compare] [--strict]",
      "every catalogue auto-advanced N times (2) on the virtual clock, checked for what long runs go wrong", RunSoak},
+    {"import", "SCORE.mid|.musicxml|.xml|.mxl [-o SONG.zvs]",
+     "a MIDI file or a MusicXML score as song text, saying what it chose and dropped", RunImport},
+    {"export", "--midi OUT.mid SONG|--song NAME [--passes N]",
+     "a song as a MIDI file: the first pass, and the loop N - 1 more times", RunExport},
     {"help", "", "list the commands", RunHelp},
 };
 
