@@ -56,7 +56,7 @@ constexpr double kMostAbove5kShare = 1.0 / 3;
 // clicks carries no harmony. Such parts ring as looping notes stepping down.
 constexpr double kShortestPluckMs = 80;
 
-// How long a pizzicato note of `key` sounds, in ms: its buffer's cycles at the key's pitch.
+// How long a pizzicato note of `key` (0..95) sounds, in ms: its buffer's cycles at the key's pitch.
 double PizzicatoMs(uint8_t key) {
   const OctaveRow& row = OctaveTable[key / kPitchClassCount];
   return 1000.0 * row.pizzicato_repeats * 8 / (double(PitchTable[key % kPitchClassCount]) * row.octave_factor);
@@ -252,7 +252,7 @@ TEST_P(SongCheck, EverySongKeepsTheSongRules) {
           // A pan reaches only the buffer sounding; of a track's sixteen the
           // next note may take another, which would sound wherever it was left.
           EXPECT_NE(ImagePanIndex(image, t, i), kNone) << "a melody note without its pan at " << pos;
-          if (image.tracks[t].pizzicato != 0 && PizzicatoMs(key) < kShortestPluckMs) {
+          if (image.tracks[t].pizzicato != 0 && key <= 95 && PizzicatoMs(key) < kShortestPluckMs) {
             if (clicks++ == 0) first_click = pos;
           }
           if (pos >= h.loop_begin) {
