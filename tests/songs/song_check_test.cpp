@@ -27,6 +27,7 @@
 #include "platform/audio/audio_output.h"
 #include "platform/system/resources.h"
 #include "platform/time/virtual_clock.h"
+#include "sound/melody_voice.h"
 #include "sound/sound_output.h"
 #include "tools/levels/song_levels.h"
 
@@ -46,6 +47,20 @@ constexpr double kLoudnessWindowDb = 3.0;
 constexpr double kQuietestHp150Db = -19.75;  // the window's floor, dBFS
 constexpr double kQuietestADb = -21.8;
 constexpr double kTuneOverBassKeys = 2;      // semitones
+// Timbre: a melody part keeps at most this share of its energy above 5 kHz
+// (tools/levels), else a soft lead or pad whistles; only cymbals and hats
+// live up there, and they are drum tracks.
+constexpr double kMostAbove5kShare = 1.0 / 3;
+// A plucked note plays a fixed number of cycles at one level; shorter than
+// this it is a click with no pitch (from octave 3 up), and a broken chord of
+// clicks carries no harmony. Such parts ring as looping notes stepping down.
+constexpr double kShortestPluckMs = 80;
+
+// How long a pizzicato note of `key` (0..95) sounds, in ms: its buffer's cycles at the key's pitch.
+double PizzicatoMs(uint8_t key) {
+  const OctaveRow& row = OctaveTable[key / kPitchClassCount];
+  return 1000.0 * row.pizzicato_repeats * 8 / (double(PitchTable[key % kPitchClassCount]) * row.octave_factor);
+}
 
 std::span<const uint8_t> FindIn(const ResourceTable& t, std::string_view name, std::string_view type) {
   for (size_t i = 0; i < t.count; ++i)
@@ -219,6 +234,8 @@ TEST_P(SongCheck, EverySongKeepsTheSongRules) {
       (drum ? drum_tracks : melody_tracks) += 1;
       EXPECT_NE(ImageVolumeLevel(image, t, 0), kNone)
           << "the first event sets the track's volume, so nothing depends on the song before";
+      int clicks = 0;  // plucked notes too short to carry their pitch
+      int32_t first_click = -1;
       for (size_t i = 0; i < n; ++i) {
         const int32_t pos = ImagePosition(image, t, i);
         const uint8_t key = ImageKey(image, t, i);
@@ -235,11 +252,15 @@ TEST_P(SongCheck, EverySongKeepsTheSongRules) {
           // A pan reaches only the buffer sounding; of a track's sixteen the
           // next note may take another, which would sound wherever it was left.
           EXPECT_NE(ImagePanIndex(image, t, i), kNone) << "a melody note without its pan at " << pos;
+          if (image.tracks[t].pizzicato != 0 && key <= 95 && PizzicatoMs(key) < kShortestPluckMs) {
+            if (clicks++ == 0) first_click = pos;
+          }
           if (pos >= h.loop_begin) {
             EXPECT_LE(pos + ImageDuration(image, t, i), h.loop_end) << "a note hangs over the loop seam at " << pos;
           }
         }
       }
+      EXPECT_EQ(clicks, 0) << "plucked notes shorter than " << kShortestPluckMs << " ms, the first at " << first_click;
       if (!drum) {
         // The fade reaches a track only while it has an event ahead: a track
         // must not hold a note past its last event.
@@ -285,14 +306,15 @@ TEST_P(SongCheck, EverySongRendersWithoutClippingOrLongSilence) {
   }
 }
 
-// The tune leads and the songs match in loudness. A song that sounds the same
-// in an earlier edition is measured there.
+// The tune leads, the songs match in loudness and no melody part whistles
+// above 5 kHz. A song that sounds the same in an earlier edition is measured
+// there.
 TEST_P(SongCheck, EverySongsTuneLeadsAtTheMenusLoudness) {
   for (const SongCatalogueEntry& row : edition().catalogue->Rows()) {
     SCOPED_TRACE(std::string(edition().edition_name) + " " + row.resource_name);
     const std::span<const uint8_t> bytes = FindIn(table_, row.resource_name, "ZVO");
     if (HeardInAnEarlierEdition(edition(), bytes)) continue;
-    const SongLevels l = MeasureSong(row.resource_name, false);
+    const SongLevels l = MeasureSong(row.resource_name, true);
     ASSERT_TRUE(l.ok) << "the song did not play";
     EXPECT_GE(l.lead_db, kLeadDb) << "the tune over the rest of the mix, A-weighted, first 8 bars";
     EXPECT_GE(l.loudness_hp150_db, kQuietestHp150Db);
@@ -307,6 +329,11 @@ TEST_P(SongCheck, EverySongsTuneLeadsAtTheMenusLoudness) {
       if (l.mean_key[t] >= 0 && (bass < 0 || l.mean_key[t] < l.mean_key[bass])) bass = t;
     if (bass >= 0) {
       EXPECT_GE(l.lowest_key[0], l.mean_key[bass] + kTuneOverBassKeys) << "the tune dips into the register of track " << bass;
+    }
+    for (int t = 0; t < kMelodyTrackCount; ++t) {
+      if (l.track_db[t] > -150) {
+        EXPECT_LE(l.above_5k_share[t], kMostAbove5kShare) << "track " << t << " is mostly above 5 kHz";
+      }
     }
   }
 }

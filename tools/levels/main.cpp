@@ -1,6 +1,6 @@
 // song_levels: the level figures of every song of every edition (or of the
 // editions named), one line a song:
-//   song_levels [--tracks] [EDITION...]
+//   song_levels [--tracks] [--song NAME]... [EDITION...]
 // lead (dB, A-weighted, track 0 over the rest in the tune's first 8 bars),
 // loudness after a 150 Hz high-pass and A-weighted (dBFS, first pass), peak,
 // and whether the tune lies above the bass (the lowest other melody track in
@@ -51,11 +51,13 @@ int BassTrack(const SongLevels& l) {
 
 int main(int argc, char** argv) {
   bool tracks = false;
-  std::vector<std::string> wanted;
+  std::vector<std::string> wanted, songs;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--tracks")
       tracks = true;
+    else if (a == "--song" && i + 1 < argc)
+      songs.push_back(argv[++i]);
     else
       wanted.push_back(a);
   }
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
                 "<100Hz", "tune/bass keys");
     double lo_hp = 1e9, hi_hp = -1e9, lo_a = 1e9, hi_a = -1e9, worst_lead = 1e9;
     for (const SongCatalogueEntry& row : edition->catalogue->Rows()) {
+      if (!songs.empty() && std::find(songs.begin(), songs.end(), row.resource_name) == songs.end()) continue;
       const std::string key = kit + Bytes(table, row.resource_name, "ZVO");
       auto it = heard.find(key);
       if (it == heard.end()) it = heard.emplace(key, MeasureSong(row.resource_name, tracks)).first;
