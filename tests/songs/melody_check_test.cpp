@@ -167,6 +167,7 @@ const TuneCase kTunes[] = {
     {"KANKI", "kanki"},         {"AMAZING", "amazing"},
     {"SCARBORO", "scarboro"}, {"EDOKOMOR", "edokomor"}, {"LONDONDR", "londondr"}, {"SUSANNA", "susanna"}, {"CAMPTOWN", "camptown"},
     {"SANTALUC", "santaluc"}, {"KIRAKIRA", "kirakira"}, {"FUNICULI", "funiculi"}, {"SAINTS", "saints"}, {"TURKEY", "turkey"},
+    {"FRERE", "frere_jacques"}, {"CANCAN", "cancan"}, {"MORNING", "morning"}, {"RADETZKY", "radetzky"}, {"NIHONBSH", "nihonbsh"},
 };
 
 class MelodyCheck : public ::testing::TestWithParam<TuneCase> {};
