@@ -66,6 +66,12 @@ int main(int argc, char** argv) {
   UseVirtualClock(true);
   for (const EditionProfile* edition : AllEditionProfiles()) {
     if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), edition->edition_name) == wanted.end()) continue;
+    const auto& rows = edition->catalogue->Rows();
+    const auto asked = [&](const SongCatalogueEntry& row) {
+      return songs.empty() || std::find(songs.begin(), songs.end(), row.resource_name) != songs.end();
+    };
+    // An edition without any of the songs asked for says nothing, rather than a spread of no songs.
+    if (std::none_of(rows.begin(), rows.end(), asked)) continue;
     SelectEdition(*edition);
     const ResourceTable table = EditionResources(edition->edition_name);
     UseResourceTable(table);
@@ -74,8 +80,8 @@ int main(int argc, char** argv) {
     std::printf("%s\n%-9s %6s %7s %7s %6s %6s  %s\n", edition->edition_name, "song", "lead", "hp150", "A", "peak",
                 "<100Hz", "tune/bass keys");
     double lo_hp = 1e9, hi_hp = -1e9, lo_a = 1e9, hi_a = -1e9, worst_lead = 1e9;
-    for (const SongCatalogueEntry& row : edition->catalogue->Rows()) {
-      if (!songs.empty() && std::find(songs.begin(), songs.end(), row.resource_name) == songs.end()) continue;
+    for (const SongCatalogueEntry& row : rows) {
+      if (!asked(row)) continue;
       const std::string key = kit + Bytes(table, row.resource_name, "ZVO");
       auto it = heard.find(key);
       if (it == heard.end()) it = heard.emplace(key, MeasureSong(row.resource_name, tracks)).first;
