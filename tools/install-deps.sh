@@ -21,6 +21,9 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           lld sox imagemagick clang libclang-rt-14-dev unifont qt6-base-dev libfontconfig-dev
           xvfb xdotool x11-utils fonts-ipafont-gothic
           desktop-file-utils appstream man-db dpkg-dev python3)
+# zvo import reads MusicXML with pugixml and compressed scores with libzip;
+# its tests build archives with zlib.
+packages+=(libpugixml-dev libzip-dev zlib1g-dev)
 # The media controls' end-to-end test: a session bus of its own
 # (dbus-run-session), playerctl to drive the player and dbus-send to call it.
 packages+=(dbus-daemon dbus-bin playerctl)
