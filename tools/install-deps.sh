@@ -41,6 +41,10 @@ want_windows=0
 # `install-deps.sh lint` adds lintian for `make deb-lint`: it brings some 110
 # packages (two minutes of apt here), so CI's plain round goes without it.
 [ "${1:-}" = lint ] && packages+=(lintian)
+# `install-deps.sh musescore` adds MuseScore 3 (some 40 packages), which the
+# MusicXML tests use, when present, to write their scores afresh; without it
+# they read the scores it wrote before (tests/import_musicxml/fixtures/).
+[ "${1:-}" = musescore ] && packages+=(musescore3)
 [ "${1:-}" = web ] && packages+=("${web_packages[@]}")
 [ "${1:-}" = web-test ] && packages+=("${web_packages[@]}" chromium)
 
