@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "tests/import_musicxml/score_builders.h"
 
@@ -179,6 +180,128 @@ TEST(MusicXmlFromMuseScore, FreshScoresHoldTheTunesNotes) {
   if (remake && std::string(remake) == "1" && !HasFailure())
     for (const char* name : {"tune.mid", "tune.musicxml", "tune.mxl"})
       fs::copy_file(dir / name, fs::path(PLINKAT_MUSICXML_FIXTURES) / name, fs::copy_options::overwrite_existing);
+  fs::remove_all(dir);
+}
+
+// A score of ours with what a MIDI file cannot say: a pickup, repeats with
+// voltas, dynamics, a tempo change, a second part. MuseScore reads it and
+// writes it back in its own way (fixtures/round-trip.musicxml); the reader
+// finds the same music in both.
+// A note with its written type (at 2 divisions a quarter), which MuseScore
+// reads its length from; `tie` "start" or "stop" ties it both ways a score
+// can (the sound and the notation).
+std::string Typed(const std::string& pitch, int duration, const std::string& tie = "", bool chord = false) {
+  static const char* const kTypes[] = {"", "eighth", "quarter", "", "half", "", "half", "", "whole"};
+  std::string inner = tie.empty() ? "" : "<tie type=\"" + tie + "\"/>";
+  inner += std::string("<type>") + kTypes[duration] + "</type>" + (duration == 6 ? "<dot/>" : "");
+  if (!tie.empty()) inner += "<notations><tied type=\"" + tie + "\"/></notations>";
+  return NoteXml(pitch, duration, (chord ? "<chord/>" : "") + inner);
+}
+
+std::string RoundTripSource() {
+  const std::string head = "<attributes><divisions>2</divisions><time><beats>3</beats><beat-type>4</beat-type></time>"
+                           "<clef><sign>G</sign><line>2</line></clef></attributes>";
+  const std::string forward = "<barline location=\"left\"><repeat direction=\"forward\"/></barline>";
+  auto dynamics = [](const char* mark) {
+    return std::string("<direction placement=\"below\"><direction-type><dynamics><") + mark +
+           "/></dynamics></direction-type></direction>";
+  };
+  auto tempo = [](int bpm) {
+    return "<direction placement=\"above\"><direction-type><metronome><beat-unit>quarter</beat-unit><per-minute>" +
+           std::to_string(bpm) + "</per-minute></metronome></direction-type><sound tempo=\"" + std::to_string(bpm) +
+           "\"/></direction>";
+  };
+  BuiltPart melody, bass;
+  melody.list_entry = "<part-name>Melody</part-name>";
+  melody.bars = {
+      head + tempo(90) + dynamics("p") + Typed("D4", 2),
+      forward + Typed("G4", 2) + Typed("A4", 2) + Typed("B4", 2),
+      "<barline location=\"left\"><ending number=\"1\" type=\"start\"/></barline>" + Typed("C5", 4) +
+          Typed("B4", 2) +
+          "<barline location=\"right\"><bar-style>light-heavy</bar-style><ending number=\"1\" type=\"stop\"/>"
+          "<repeat direction=\"backward\"/></barline>",
+      "<barline location=\"left\"><ending number=\"2\" type=\"start\"/></barline>" +
+          Typed("C5", 6, "start") +
+          "<barline location=\"right\"><ending number=\"2\" type=\"discontinue\"/></barline>",
+      tempo(120) + dynamics("f") + Typed("C5", 2, "stop") + Typed("E5", 2) + Typed("D5", 2),
+      Typed("G4", 6) + Typed("B4", 6, "", true) +
+          "<barline location=\"right\"><bar-style>light-heavy</bar-style></barline>",
+  };
+  bass.id = "P2";
+  bass.list_entry = "<part-name>Bass</part-name>";
+  const std::string bass_head = "<attributes><divisions>2</divisions><time><beats>3</beats><beat-type>4</beat-type></time>"
+                                "<clef><sign>F</sign><line>4</line></clef></attributes>";
+  bass.bars = {bass_head + "<note><rest/><duration>2</duration><type>quarter</type></note>",
+               forward + Typed("G2", 6),
+               "<barline location=\"left\"><ending number=\"1\" type=\"start\"/></barline>" + Typed("D3", 6) +
+                   "<barline location=\"right\"><ending number=\"1\" type=\"stop\"/><repeat direction=\"backward\"/></barline>",
+               "<barline location=\"left\"><ending number=\"2\" type=\"start\"/></barline>" + Typed("C3", 6) +
+                   "<barline location=\"right\"><ending number=\"2\" type=\"discontinue\"/></barline>",
+               Typed("A2", 6),
+               Typed("G2", 6) + "<barline location=\"right\"><bar-style>light-heavy</bar-style></barline>"};
+  return PartwiseScore({melody, bass}, {"implicit=\"yes\""});
+}
+
+// What the two readings must share: notes, tempos, meters, the pickup and
+// where the volume changes (MuseScore gives each mark its own level).
+void ExpectSameMusic(const Score& ours, const Score& theirs) {
+  ASSERT_EQ(theirs.parts.size(), ours.parts.size());
+  const double scale = static_cast<double>(theirs.ticks_per_quarter) / ours.ticks_per_quarter;
+  auto at = [&](int64_t tick) { return static_cast<int64_t>(tick * scale); };
+  for (size_t i = 0; i < ours.parts.size(); ++i) {
+    std::vector<std::string> expected;
+    std::set<int64_t> volumes_expected, volumes;
+    for (const ScoreNote& n : ours.parts[i].notes)
+      expected.push_back(NoteText({at(n.start), at(n.length), n.key, n.velocity}));
+    std::vector<std::string> got = NoteTexts(theirs.parts[i]);
+    std::sort(expected.begin(), expected.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, expected) << "part " << i;
+    EXPECT_EQ(theirs.parts[i].name, ours.parts[i].name);
+    // MuseScore also gives each part its starting volume.
+    for (const ScoreControl& c : ours.parts[i].controls) volumes_expected.insert(at(c.at));
+    for (const ScoreControl& c : theirs.parts[i].controls)
+      if (c.kind == ScoreControl::Kind::volume && (c.at > 0 || volumes_expected.count(0))) volumes.insert(c.at);
+    EXPECT_EQ(volumes, volumes_expected) << "part " << i;
+  }
+  ASSERT_EQ(theirs.tempos.size(), ours.tempos.size());
+  for (size_t i = 0; i < ours.tempos.size(); ++i) {
+    EXPECT_EQ(theirs.tempos[i].at, at(ours.tempos[i].at));
+    EXPECT_EQ(theirs.tempos[i].quarter_us, ours.tempos[i].quarter_us);
+  }
+  ASSERT_EQ(theirs.meters.size(), ours.meters.size());
+  EXPECT_EQ(theirs.pickup_ticks, at(ours.pickup_ticks));
+}
+
+Score ReadFile(const fs::path& path) {
+  Score score;
+  ImportError error;
+  EXPECT_TRUE(ReadMusicXmlScore(FileBytes(path), path.extension() == ".mxl", score, error)) << error.message;
+  return score;
+}
+
+TEST(MusicXmlFromMuseScore, CommittedRoundTripHoldsOurScoresMusic) {
+  const Score ours = ReadScoreText(RoundTripSource());
+  // The repeat with its two voltas: pickup, bars 1 2 1 3 4 5, all in 3/4.
+  EXPECT_EQ(ours.pickup_ticks, ours.ticks_per_quarter);
+  EXPECT_EQ(ours.parts[1].notes.size(), 6u);
+  ExpectSameMusic(ours, ReadFile(fs::path(PLINKAT_MUSICXML_FIXTURES) / "round-trip.musicxml"));
+}
+
+TEST(MusicXmlFromMuseScore, FreshRoundTripHoldsOurScoresMusic) {
+  if (!HaveMuseScore()) GTEST_SKIP() << "mscore3 is not installed";
+  char folder[] = "/tmp/plinkat-musescore-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const fs::path dir(folder);
+  std::ofstream(dir / "ours.musicxml") << RoundTripSource();
+  const std::string command = "cd " + dir.string() +
+                              " && QT_QPA_PLATFORM=offscreen mscore3 -o round-trip.musicxml ours.musicxml > mscore3.log 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << "see " << (dir / "mscore3.log");
+  ExpectSameMusic(ReadScoreText(RoundTripSource()), ReadFile(dir / "round-trip.musicxml"));
+  const char* remake = std::getenv("PLINKAT_REMAKE_FIXTURES");
+  if (remake && std::string(remake) == "1" && !HasFailure())
+    fs::copy_file(dir / "round-trip.musicxml", fs::path(PLINKAT_MUSICXML_FIXTURES) / "round-trip.musicxml",
+                  fs::copy_options::overwrite_existing);
   fs::remove_all(dir);
 }
 
