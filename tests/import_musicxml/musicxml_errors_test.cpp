@@ -24,6 +24,21 @@ std::string RepeatBomb() {
   return PartwiseScore({part});
 }
 
+// One bar of a 25,000-note chord played 100 times: 2.5 million notes.
+std::string NoteBomb() {
+  std::string bar = "<attributes><divisions>1</divisions></attributes>" + NoteXml("C4", 4);
+  for (int i = 0; i < 25000; ++i) bar += NoteXml("E4", 4, "<chord/>");
+  BuiltPart part;
+  part.bars = {bar + "<barline><repeat direction=\"backward\" times=\"100\"/></barline>"};
+  return PartwiseScore({part});
+}
+
+std::string ManyParts(int count) {
+  std::vector<BuiltPart> parts(count);
+  for (int i = 0; i < count; ++i) parts[i].id = "P" + std::to_string(i), parts[i].bars = {NoteXml("C4", 4)};
+  return PartwiseScore(parts);
+}
+
 struct BadScore {
   const char* why;
   std::string text;
@@ -53,6 +68,8 @@ TEST(MusicXmlErrors, BadScoresAreRefusedWithTheirReason) {
       {"pitch with no step", OneBar("<note><pitch><step>H</step><octave>4</octave></pitch><duration>4</duration></note>"),
        "no pitch"},
       {"repeats that unroll past all sense", RepeatBomb(), "unroll to more than 100000 bars"},
+      {"a huge chord repeated", NoteBomb(), "unrolls to more than 2000000 notes and marks"},
+      {"more parts than any score", ManyParts(1001), "more than 1000 parts"},
   };
   for (const BadScore& c : cases) {
     SCOPED_TRACE(c.why);

@@ -143,6 +143,18 @@ bool LayOutScore(const std::vector<XmlPart>& parts, const std::vector<size_t>& o
                  ImportError& error) {
   size_t bar_count = 0;
   for (const XmlPart& part : parts) bar_count = std::max(bar_count, part.bars.size());
+  // Counted before anything is laid out: a bar of many notes repeated many
+  // times would otherwise fill the memory before a count afterwards.
+  std::vector<size_t> events(bar_count, 0);
+  for (const XmlPart& part : parts)
+    for (size_t i = 0; i < part.bars.size(); ++i)
+      events[i] += part.bars[i].notes.size() + part.bars[i].controls.size() + part.bars[i].tempos.size();
+  size_t unrolled = 0;
+  for (size_t i : order) unrolled += events[i];
+  if (unrolled > kLargestUnrolledNotes) {
+    error.message = "the score unrolls to more than " + std::to_string(kLargestUnrolledNotes) + " notes and marks";
+    return false;
+  }
   bool meter_stated = false;
   const std::vector<ScoreMeter> meters = MetersByBar(parts, bar_count, meter_stated);
   const std::vector<int64_t> lengths = BarLengths(parts, meters, score.ticks_per_quarter);
@@ -162,7 +174,6 @@ bool LayOutScore(const std::vector<XmlPart>& parts, const std::vector<size_t>& o
     if (lengths[first] < whole) score.pickup_ticks = lengths[first];
   }
   LayOutTempos(parts, order, starts, score.tempos);
-  size_t note_count = 0;
   for (const XmlPart& part : parts) {
     ScorePart& out = score.parts.emplace_back();
     out.name = part.info.name;
@@ -170,11 +181,6 @@ bool LayOutScore(const std::vector<XmlPart>& parts, const std::vector<size_t>& o
     out.drums = part.unpitched || part.info.channel_10;
     LayOutNotes(part, order, starts, out.notes);
     LayOutControls(part, order, starts, out.controls);
-    note_count += out.notes.size();
-    if (note_count > kLargestUnrolledNotes) {
-      error.message = "the score unrolls to more than " + std::to_string(kLargestUnrolledNotes) + " notes";
-      return false;
-    }
   }
   return true;
 }

@@ -103,7 +103,13 @@ bool ReadXml(std::span<const uint8_t> bytes, Score& score, ImportError& error) {
     return false;
   }
   std::vector<XmlPart> parts;
-  for (pugi::xml_node sp : root.child("part-list").children("score-part")) parts.push_back({.info = ReadPartInfo(sp)});
+  for (pugi::xml_node sp : root.child("part-list").children("score-part")) {
+    if (parts.size() == kMostParts) {
+      error.message = "the score has more than " + std::to_string(kMostParts) + " parts";
+      return false;
+    }
+    parts.emplace_back().info = ReadPartInfo(sp);
+  }
   const std::vector<std::vector<XmlMeasureNodes>> measures = MeasuresByPart(root, parts);
   Score read;
   read.ticks_per_quarter = TicksPerQuarter(measures);

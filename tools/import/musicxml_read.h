@@ -16,7 +16,9 @@
 // far past any real score, they stop a repeat that asks for a million
 // passes from filling the memory.
 constexpr size_t kLargestUnrolledBars = 100000;
-constexpr size_t kLargestUnrolledNotes = 2000000;
+constexpr size_t kLargestUnrolledNotes = 2000000;  // notes, tempos and volume and pan changes
+// Most parts a score may have: a song has sixteen tracks.
+constexpr size_t kMostParts = 1000;
 
 // A note of one bar: start and length in ticks from the bar's start.
 struct XmlNote {
@@ -98,8 +100,8 @@ constexpr int kForteVolume = 90;
                               ImportError& error);
 
 // Lays `parts` out in `order` into `score`: notes, controls, tempos, meters
-// and the pickup. False with `error` set when the notes grow past
-// kLargestUnrolledNotes.
+// and the pickup. False with `error` set, and nothing laid out, when the
+// notes and marks would grow past kLargestUnrolledNotes.
 [[nodiscard]] bool LayOutScore(const std::vector<XmlPart>& parts, const std::vector<size_t>& order,
                                Score& score, ImportError& error);
 
