@@ -25,6 +25,7 @@ TEST(MusicXmlRead, NotesRestsChordsAndVoicesLandAtTheirTicks) {
   const Score score = ReadScoreText(PartwiseScore({part}));
   EXPECT_EQ(score.ticks_per_quarter, 480);
   EXPECT_EQ(score.pickup_ticks, 0);
+  EXPECT_TRUE(score.first_part_is_melody);
   ASSERT_EQ(score.parts.size(), 1u);
   EXPECT_EQ(score.parts[0].name, "Flute");
   EXPECT_EQ(score.parts[0].program, 73);

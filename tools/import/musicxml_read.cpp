@@ -112,6 +112,7 @@ bool ReadXml(std::span<const uint8_t> bytes, Score& score, ImportError& error) {
   }
   const std::vector<std::vector<XmlMeasureNodes>> measures = MeasuresByPart(root, parts);
   Score read;
+  read.first_part_is_melody = true;  // a score lists its parts tune first
   read.ticks_per_quarter = TicksPerQuarter(measures);
   size_t longest = 0;
   for (size_t i = 0; i < parts.size(); ++i) {

@@ -65,6 +65,9 @@ struct Score {
   std::vector<ScoreMeter> meters;  // in order of tick; empty means 4/4
   std::vector<ScorePart> parts;    // repeats already unrolled
   ScoreLoop loop;
+  // True when the parts come in the score's own order, tune first (a
+  // MusicXML score); false makes the highest busy part the melody (MIDI).
+  bool first_part_is_melody = false;
 };
 
 // What a reader or ScoreToSong says went wrong, in one line.
