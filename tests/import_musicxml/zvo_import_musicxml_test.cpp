@@ -97,7 +97,7 @@ TEST_F(ZvoImportMusicXml, BadScoresAreRefusedWithNoOutputFile) {
   };
   const Case cases[] = {
       {"cut.musicxml", std::vector<uint8_t>(fast_score.begin(), fast_score.begin() + 200), "not well-formed XML"},
-      {"fast.musicxml", std::vector<uint8_t>(fast_score.begin(), fast_score.end()), "out of range (1 to 1000)"},
+      {"fast.musicxml", std::vector<uint8_t>(fast_score.begin(), fast_score.end()), "outside 10 to 1000"},
       {"bomb.mxl", BuildZip({{"META-INF/container.xml", container}, {"s.xml", std::string(20u << 20, ' '), true, 100}}),
        "inflates past"},
   };

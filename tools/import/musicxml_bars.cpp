@@ -2,6 +2,7 @@
 // (backup and forward), ties, meters, tempos, dynamics, pan and repeat marks.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,8 +13,9 @@ namespace {
 // A note or a rest longer than this many quarter notes is taken for a
 // damaged or hostile file, not music.
 constexpr double kLongestQuarters = 4096;
-// Tempos outside this range, in quarter notes a minute, are refused.
-constexpr double kSlowestTempo = 1;
+// Tempos outside this range, in quarter notes a minute, are refused, as the
+// MIDI reader refuses them.
+constexpr double kSlowestTempo = 10;
 constexpr double kFastestTempo = 1000;
 constexpr double kLargestDivisions = 1e6;
 
@@ -68,8 +70,11 @@ struct BarReader {
 
   bool Tempo(XmlBar& bar, int64_t at, double quarters_a_minute) {
     if (!std::isfinite(quarters_a_minute) || quarters_a_minute < kSlowestTempo ||
-        quarters_a_minute > kFastestTempo)
-      return Fail("a tempo of " + std::to_string(quarters_a_minute) + " beats a minute is out of range (1 to 1000)");
+        quarters_a_minute > kFastestTempo) {
+      char why[80];
+      std::snprintf(why, sizeof why, "a tempo of %.1f beats a minute, outside 10 to 1000", quarters_a_minute);
+      return Fail(why);
+    }
     bar.tempos.push_back({at, std::llround(60e6 / quarters_a_minute)});
     return true;
   }
