@@ -89,12 +89,17 @@ const std::string kContainer =
 
 TEST(MusicXmlArchive, ScoreIsReadFromTheFileItsContainerNames) {
   const std::string xml = OneBar(NoteXml("A4", 16));
-  for (bool deflate : {true, false}) {
-    SCOPED_TRACE(deflate ? "deflated" : "stored");
+  struct Way {
+    const char* name;
+    bool deflate;
+    bool streamed;
+  };
+  for (const Way& way : {Way{"deflated", true, false}, Way{"stored", false, false}, Way{"streamed", true, true}}) {
+    SCOPED_TRACE(way.name);
     const std::vector<uint8_t> mxl = BuildZip({{"mimetype", "application/vnd.recordare.musicxml", false},
-                                               {"META-INF/container.xml", kContainer, deflate},
-                                               {"decoy.xml", "<html/>", deflate},
-                                               {"music/tune.xml", xml, deflate}});
+                                               {"META-INF/container.xml", kContainer, way.deflate, -1, way.streamed},
+                                               {"decoy.xml", "<html/>", way.deflate},
+                                               {"music/tune.xml", xml, way.deflate, -1, way.streamed}});
     Score score;
     ImportError error;
     ASSERT_TRUE(ReadMusicXmlScore(mxl, true, score, error)) << error.message;

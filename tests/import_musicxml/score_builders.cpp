@@ -32,15 +32,17 @@ std::string Deflate(const std::string& data) {
   return out;
 }
 
-// The fields a local header and a central directory entry share.
-void PutCommon(std::vector<uint8_t>& out, const ZipEntry& e, uint32_t crc, size_t packed) {
-  Put16(out, 20);                  // version needed
-  Put16(out, 0);                   // flags
-  Put16(out, e.deflate ? 8 : 0);   // method
-  Put32(out, 0);                   // time and date
-  Put32(out, crc);
-  Put32(out, static_cast<uint32_t>(packed));
-  Put32(out, static_cast<uint32_t>(e.claimed_size >= 0 ? e.claimed_size : e.data.size()));
+// The fields a local header and a central directory entry share; a
+// streamed entry's local header leaves its sizes and checksum at 0.
+void PutCommon(std::vector<uint8_t>& out, const ZipEntry& e, uint32_t crc, size_t packed, bool local = false) {
+  const bool blank = local && e.streamed;
+  Put16(out, 20);                       // version needed
+  Put16(out, e.streamed ? 0x0008 : 0);  // flags: a data descriptor follows the data
+  Put16(out, e.deflate ? 8 : 0);        // method
+  Put32(out, 0);                        // time and date
+  Put32(out, blank ? 0 : crc);
+  Put32(out, blank ? 0 : static_cast<uint32_t>(packed));
+  Put32(out, blank ? 0 : static_cast<uint32_t>(e.claimed_size >= 0 ? e.claimed_size : e.data.size()));
   Put16(out, static_cast<uint32_t>(e.name.size()));
   Put16(out, 0);                   // extra field
 }
@@ -105,9 +107,15 @@ std::vector<uint8_t> BuildZip(const std::vector<ZipEntry>& entries) {
     const std::string packed = e.deflate ? Deflate(e.data) : e.data;
     const uint32_t offset = static_cast<uint32_t>(out.size());
     Put32(out, 0x04034b50);
-    PutCommon(out, e, crc, packed.size());
+    PutCommon(out, e, crc, packed.size(), true);
     out.insert(out.end(), e.name.begin(), e.name.end());
     out.insert(out.end(), packed.begin(), packed.end());
+    if (e.streamed) {
+      Put32(out, 0x08074b50);
+      Put32(out, crc);
+      Put32(out, static_cast<uint32_t>(packed.size()));
+      Put32(out, static_cast<uint32_t>(e.claimed_size >= 0 ? e.claimed_size : e.data.size()));
+    }
     Put32(directory, 0x02014b50);
     Put16(directory, 20);  // made by
     PutCommon(directory, e, crc, packed.size());

@@ -32,6 +32,7 @@ struct ZipEntry {
   std::string data;
   bool deflate = true;
   int64_t claimed_size = -1;
+  bool streamed = false;  // sizes and checksum after the data, as a writer that cannot seek puts them
 };
 
 // A zip archive of `entries`, written as any archiver would (local
