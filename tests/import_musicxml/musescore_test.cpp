@@ -160,6 +160,17 @@ TEST(MusicXmlFromMuseScore, CommittedMidiIsTheTune) {
 
 bool HaveMuseScore() { return std::system("command -v mscore3 > /dev/null 2>&1") == 0; }
 
+// Runs mscore3 in `dir` (a folder of ours from mkdtemp, so the command holds
+// no outside text) without a screen, its settings kept in that folder
+// rather than the user's home.
+bool RunMuseScore(const fs::path& dir, const std::string& args) {
+  const std::string d = dir.string();
+  const std::string command = "cd " + d + " && HOME=" + d + " XDG_CONFIG_HOME=" + d + " XDG_DATA_HOME=" + d +
+                              " XDG_CACHE_HOME=" + d + " QT_QPA_PLATFORM=offscreen mscore3 " + args +
+                              " > mscore3.log 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
 // mscore3 writes the tune afresh; with PLINKAT_REMAKE_FIXTURES=1 the new
 // files replace the committed ones (fixtures/remake.sh).
 TEST(MusicXmlFromMuseScore, FreshScoresHoldTheTunesNotes) {
@@ -170,10 +181,7 @@ TEST(MusicXmlFromMuseScore, FreshScoresHoldTheTunesNotes) {
   const std::vector<uint8_t> midi = TuneMidi();
   std::ofstream(dir / "tune.mid", std::ios::binary).write(reinterpret_cast<const char*>(midi.data()), midi.size());
   for (const char* name : {"tune.musicxml", "tune.mxl"}) {
-    // The folder is ours (mkdtemp), so the command holds no outside text.
-    const std::string command = "cd " + dir.string() + " && QT_QPA_PLATFORM=offscreen mscore3 -o " + name +
-                                " tune.mid > mscore3.log 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << "see " << (dir / "mscore3.log");
+    ASSERT_TRUE(RunMuseScore(dir, std::string("-o ") + name + " tune.mid")) << "see " << (dir / "mscore3.log");
     ExpectTheTune(dir / name);
   }
   const char* remake = std::getenv("PLINKAT_REMAKE_FIXTURES");
@@ -294,9 +302,7 @@ TEST(MusicXmlFromMuseScore, FreshRoundTripHoldsOurScoresMusic) {
   ASSERT_NE(mkdtemp(folder), nullptr);
   const fs::path dir(folder);
   std::ofstream(dir / "ours.musicxml") << RoundTripSource();
-  const std::string command = "cd " + dir.string() +
-                              " && QT_QPA_PLATFORM=offscreen mscore3 -o round-trip.musicxml ours.musicxml > mscore3.log 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << "see " << (dir / "mscore3.log");
+  ASSERT_TRUE(RunMuseScore(dir, "-o round-trip.musicxml ours.musicxml")) << "see " << (dir / "mscore3.log");
   ExpectSameMusic(ReadScoreText(RoundTripSource()), ReadFile(dir / "round-trip.musicxml"));
   const char* remake = std::getenv("PLINKAT_REMAKE_FIXTURES");
   if (remake && std::string(remake) == "1" && !HasFailure())
