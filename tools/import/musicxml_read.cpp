@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
+#include <unordered_map>
 
 #include "tools/import/musicxml_read.h"
 
@@ -57,10 +58,11 @@ XmlPartInfo ReadPartInfo(pugi::xml_node score_part) {
 // timewise one (measures of parts), in the part list's order.
 std::vector<std::vector<XmlMeasureNodes>> MeasuresByPart(pugi::xml_node root, std::vector<XmlPart>& parts) {
   std::vector<std::vector<XmlMeasureNodes>> measures(parts.size());
+  std::unordered_map<std::string, size_t> index_of;  // the first part of each id
+  for (size_t i = parts.size(); i-- > 0;) index_of[parts[i].info.id] = i;
   auto part_index = [&](const char* id) {
-    for (size_t i = 0; i < parts.size(); ++i)
-      if (parts[i].info.id == id) return i;
-    return parts.size();
+    const auto found = index_of.find(id);
+    return found == index_of.end() ? parts.size() : found->second;
   };
   const bool timewise = !std::strcmp(root.name(), "score-timewise");
   for (pugi::xml_node outer : root.children(timewise ? "measure" : "part"))
