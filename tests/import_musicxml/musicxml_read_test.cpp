@@ -89,6 +89,8 @@ TEST(MusicXmlRead, TemposDynamicsAndPanBecomeTemposAndControls) {
   for (const ScoreControl& c : score.parts[0].controls)
     controls.push_back(std::string(c.kind == ScoreControl::Kind::pan ? "pan " : "volume ") + std::to_string(c.value) +
                        "@" + std::to_string(c.at));
+  // Notes play at full velocity: their loudness is the volume's alone.
+  EXPECT_EQ(score.parts[0].notes[0].velocity, 127);
   // The sound's own dynamics (half of forte) win over the written mf.
   EXPECT_THAT(controls, ElementsAre("volume 64@0", "pan 0@0", "volume 48@0", "volume 104@1440", "volume 45@1920",
                                     "pan 95@1920"));

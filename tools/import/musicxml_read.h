@@ -25,7 +25,10 @@ struct XmlNote {
   int64_t start = 0;
   int64_t length = 0;
   int key = 60;
-  int velocity = 100;
+  // Full unless the note gives its own: a score's loudness comes as volume
+  // changes (dynamics, the instrument's volume), which a lower velocity
+  // would count a second time.
+  int velocity = 127;
   bool tie_start = false;
   bool tie_stop = false;
 };
