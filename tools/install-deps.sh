@@ -21,6 +21,9 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           lld sox imagemagick clang libclang-rt-14-dev unifont qt6-base-dev libfontconfig-dev
           xvfb xdotool x11-utils fonts-ipafont-gothic
           desktop-file-utils appstream man-db dpkg-dev python3)
+# zvo import reads MusicXML with pugixml and compressed scores with libzip;
+# its tests build archives with zlib.
+packages+=(libpugixml-dev libzip-dev zlib1g-dev)
 # The media controls' end-to-end test: a session bus of its own
 # (dbus-run-session), playerctl to drive the player and dbus-send to call it.
 packages+=(dbus-daemon dbus-bin playerctl)
@@ -41,6 +44,10 @@ want_windows=0
 # `install-deps.sh lint` adds lintian for `make deb-lint`: it brings some 110
 # packages (two minutes of apt here), so CI's plain round goes without it.
 [ "${1:-}" = lint ] && packages+=(lintian)
+# `install-deps.sh musescore` adds MuseScore 3 (some 40 packages), which the
+# MusicXML tests use, when present, to write their scores afresh; without it
+# they read the scores it wrote before (tests/import_musicxml/fixtures/).
+[ "${1:-}" = musescore ] && packages+=(musescore3)
 [ "${1:-}" = web ] && packages+=("${web_packages[@]}")
 [ "${1:-}" = web-test ] && packages+=("${web_packages[@]}" chromium)
 

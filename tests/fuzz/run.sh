@@ -24,6 +24,8 @@ targets=(
   "fuzz_sample|tests/fuzz/seeds/sample/*|10000|-max_len=8192"
   "fuzz_waveforms|tests/fuzz/seeds/waveforms/*|2000|-max_len=26000"
   "fuzz_song_play|tests/fuzz/seeds/song/* tests/fuzz/seeds/song_play/*|1500|-max_len=4096"
+  "fuzz_musicxml|tests/fuzz/seeds/musicxml/*|200000|-max_len=8192 -dict=$here/tests/fuzz/musicxml.dict"
+  "fuzz_mxl|tests/fuzz/seeds/mxl/* tests/import_musicxml/fixtures/tune.mxl|50000|-max_len=8192"
 )
 
 for row in "${targets[@]}"; do
