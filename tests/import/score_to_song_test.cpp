@@ -293,6 +293,22 @@ TEST(ScoreToSong, NamedTracksKeepTheirNumbersAndOptions) {
   EXPECT_EQ(r.song.tracks[12].events[1].key, 29);
 }
 
+TEST(ScoreToSong, PluckedInstrumentsFromElsewhereKeepTheirNoteLengths) {
+  // A pizzicato note is a click of a fixed length per octave: a guitar, harp
+  // or pizzicato strings part keeps the lengths its file gives, on a normal
+  // track, and only a track name of ours asks for pizzicato.
+  for (const int program : {24, 25, 45, 46, 104, 107}) {
+    Score score;
+    score.parts = {Line({60, 62, 64})};
+    score.parts[0].program = program;
+    const Imported r = Import(score);
+    ASSERT_TRUE(r.ok) << program;
+    EXPECT_EQ(r.song.tracks[0].pizzicato, 0) << "program " << program;
+    ASSERT_EQ(r.song.tracks[0].events.size(), 3u);
+    EXPECT_GT(r.song.tracks[0].events[0].duration, 1) << "program " << program;
+  }
+}
+
 TEST(ScoreToSong, ANamedDrumTrackKeepsPanChangesBetweenHitsWithoutTouchingItsVolume) {
   Score score;
   ScorePart kit = Part({{480, 1, 36, 127}}, "track 8 drum bass01 key 27", true);

@@ -78,10 +78,6 @@ int WaveformForProgram(int program) {
   return kFamily[program / 8];
 }
 
-bool PizzicatoForProgram(int program) {
-  return program == 24 || program == 25 || program == 45 || program == 46 || (program >= 104 && program <= 107);
-}
-
 int ProgramForWaveform(int waveform, bool pizzicato) {
   if (pizzicato) return 45;              // pizzicato strings: short and plucked
   if (waveform <= 0) return 79;          // sine: ocarina

@@ -19,8 +19,6 @@ int GeneralMidiKeyForDrum(SongDrum drum);
 
 // Waveform 0..99 for General MIDI program 0..127 (-1: none given).
 int WaveformForProgram(int program);
-// Plucked programs (guitars, harp, pizzicato strings) play short notes.
-bool PizzicatoForProgram(int program);
 // General MIDI program 0..127 for a waveform's family.
 int ProgramForWaveform(int waveform, bool pizzicato);
 

@@ -81,7 +81,9 @@ void PlaceMelodyParts(const Score& score, const SongGrid& grid, SongData& song, 
     const TrackNameOptions o = ReadTrackName(part->name);
     SongTrackData& t = song.tracks[track];
     t.instrument = uint8_t(o.wave >= 0 ? o.wave : WaveformForProgram(part->program));
-    t.pizzicato = uint8_t(o.pizzicato >= 0 ? o.pizzicato : PizzicatoForProgram(part->program) ? 1 : 0);
+    // Only a track name of ours asks for pizzicato: its notes are a fixed click per octave, so a
+    // plucked instrument from elsewhere keeps the lengths its file gives its notes.
+    t.pizzicato = uint8_t(o.pizzicato >= 0 ? o.pizzicato : 0);
     t.fine_tune = uint16_t(o.tune >= 0 ? o.tune : 1000);
     names[track] = part->name;
     std::vector<int> own = {track};
