@@ -181,6 +181,7 @@ SONGS['londondr'] = dict(
     phrase_bars=8,
 )
 
+# Old draft: TURKEY now plays its tune as its score has it (content/songs/turkey.zvs), not as written here.
 SONGS['turkey'] = dict(
     tune='Turkey in the Straw', source='traditional',
     title='♪ 藁の中の七面鳥',
@@ -206,6 +207,7 @@ SONGS['turkey'] = dict(
     phrase_bars=8,
 )
 
+# Old draft: RADETZKY now plays its tune as its score has it (content/songs/radetzky.zvs), not as written here.
 SONGS['radetzky'] = dict(
     tune='Radetzky March', source='Johann Strauss I, 1848',
     title='♪ ラデツキー行進曲',
@@ -243,6 +245,7 @@ SONGS['radetzky'] = dict(
     ),
 )
 
+# Old draft: CANCAN now plays its tune as its score has it (content/songs/cancan.zvs), not as written here.
 SONGS['cancan'] = dict(
     tune='Galop infernal', source='Jacques Offenbach, 1858',
     title='♪ 天国と地獄',
@@ -322,6 +325,7 @@ SONGS['mountain'] = dict(
     ),
 )
 
+# Old draft: MORNING now plays its tune as its score has it (content/songs/morning.zvs), not as written here.
 SONGS['morning'] = dict(
     tune='Morning Mood', source='Edvard Grieg, 1875',
     title='♪ 朝（ペール・ギュント）',
