@@ -168,6 +168,7 @@ const TuneCase kTunes[] = {
     {"SCARBORO", "scarboro"}, {"EDOKOMOR", "edokomor"}, {"LONDONDR", "londondr"}, {"SUSANNA", "susanna"}, {"CAMPTOWN", "camptown"},
     {"SANTALUC", "santaluc"}, {"KIRAKIRA", "kirakira"}, {"FUNICULI", "funiculi"}, {"SAINTS", "saints"}, {"TURKEY", "turkey"},
     {"FRERE", "frere_jacques"}, {"CANCAN", "cancan"}, {"MORNING", "morning"}, {"RADETZKY", "radetzky"}, {"NIHONBSH", "nihonbsh"},
+    {"STARS", "stars"},       {"TRAUMERI", "traumeri"},
 };
 
 class MelodyCheck : public ::testing::TestWithParam<TuneCase> {};

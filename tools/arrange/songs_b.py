@@ -181,6 +181,7 @@ SONGS['londondr'] = dict(
     phrase_bars=8,
 )
 
+# Old draft: TURKEY now plays its tune as its score has it (content/songs/turkey.zvs), not as written here.
 SONGS['turkey'] = dict(
     tune='Turkey in the Straw', source='traditional',
     title='♪ 藁の中の七面鳥',
@@ -206,6 +207,7 @@ SONGS['turkey'] = dict(
     phrase_bars=8,
 )
 
+# Old draft: RADETZKY now plays its tune as its score has it (content/songs/radetzky.zvs), not as written here.
 SONGS['radetzky'] = dict(
     tune='Radetzky March', source='Johann Strauss I, 1848',
     title='♪ ラデツキー行進曲',
@@ -243,6 +245,7 @@ SONGS['radetzky'] = dict(
     ),
 )
 
+# Old draft: CANCAN now plays its tune as its score has it (content/songs/cancan.zvs), not as written here.
 SONGS['cancan'] = dict(
     tune='Galop infernal', source='Jacques Offenbach, 1858',
     title='♪ 天国と地獄',
@@ -275,41 +278,6 @@ SONGS['cancan'] = dict(
         light=[(8, 0, 180), (8, 4, 166), (10, 2, 100), (10, 6, 100)],
         full_fill=[(8, 0, 200), (9, 2, 160), (9, 4, 150), (9, 5, 150), (9, 6, 156), (9, 7, 164),
                    (11, 7, 150)],
-    ),
-)
-
-SONGS['wtell'] = dict(
-    tune='William Tell Overture, finale', source='Gioachino Rossini, 1829',
-    title='♪ ウィリアム・テル序曲',
-    notes=['The gallop in E: a muted trumpet call, then the full call with a horn a',
-           'third under, hooves on the hats and a bass that never stops running.'],
-    step=70, meter=(2, 8), beat=4, style='march', tonic=0, transpose=4,
-    melody='''
-      g3:2 g3:2 g3:4 g3:2 g3:2 g3:4 | g3:2 g3:2 c4:4 d4:4 e4:4 |
-      c4:2 c4:2 c4:4 c4:2 c4:2 c4:4 | c4:2 c4:2 e4:4 d4:4 b3:4 |
-      g3:2 g3:2 g3:4 g3:2 g3:2 g3:4 | g3:2 g3:2 c4:4 d4:4 e4:4 |
-      g4:2 g4:2 e4:4 f4:2 f4:2 d4:4 | c4:4 g3:4 c4:8 |''',
-    chords='''C | C | F:8 C:8 | G | C | C | C:8 G7:8 | C |''',
-    waves=dict(lead=42, harm=15, arp=63, bass=46, octave=27),
-    levels=dict(lead=200, harm=146, stab=118, bass=160, octave=132),
-    pans=dict(lead=6, lead1=6, harm=8, harm0=4, arp=3, octave=8),
-    articulation='staccato', arp_pizz=True, triads=True,
-    pattern=dict(bass=[(o, 2, 0 if o % 8 == 0 else (2 if o % 8 == 4 else 'o')) for o in range(0, 16, 2)]),
-    kick_gain=-36,
-    passes=[dict(dyn=-12, arp='stab', harm=False, drums='light'), dict(dyn=-4, arp='stab'),
-            dict(dyn=0, lead=1, arp='arp', octave=True), dict(dyn=6, arp='stab', octave=True)],
-    # The gallop: the wood block rides the da-da-dum under the tune, kick on the
-    # beats, a snare on the second; the fill runs the toms down the last beat.
-    drums=dict(
-        kit={8: ('bass01', 27, 6, 0), 9: ('snare01', 28, 7, 0), 10: ('hiclose', 30, 9, 0),
-             11: ('per01', 30, 4, 0), 12: ('tom01', 24, 5, 0)},
-        accent=(12, 150),
-        full=[(8, 0, 200), (8, 8, 184), (9, 8, 150), (11, 0, 108), (11, 4, 96), (11, 6, 100),
-              (11, 8, 108), (11, 12, 96), (11, 14, 100), (10, 4, 100), (10, 12, 100)],
-        light=[(8, 0, 178), (11, 0, 96), (11, 4, 88), (11, 6, 92), (11, 8, 96), (11, 12, 88),
-               (11, 14, 92)],
-        full_fill=[(8, 0, 200), (9, 4, 140), (11, 0, 108), (11, 4, 96), (11, 6, 100),
-                   (12, 8, 150), (12, 10, 144), (12, 12, 138), (12, 14, 132)],
     ),
 )
 
@@ -357,6 +325,7 @@ SONGS['mountain'] = dict(
     ),
 )
 
+# Old draft: MORNING now plays its tune as its score has it (content/songs/morning.zvs), not as written here.
 SONGS['morning'] = dict(
     tune='Morning Mood', source='Edvard Grieg, 1875',
     title='♪ 朝（ペール・ギュント）',
@@ -412,27 +381,6 @@ SONGS['entertnr'] = dict(
         full_fill=[(8, 0, 196), (9, 4, 150), (9, 6, 140), (9, 7, 146), (10, 0, 108), (10, 2, 96),
                    (11, 3, 104)],
     ),
-)
-
-SONGS['humoresk'] = dict(
-    tune='Humoresque No. 7', source='Antonín Dvořák, 1894',
-    title='♪ ユーモレスク',
-    notes=['A lazy stroll in G flat: a violin-like voice on the dotted tune, then again',
-           'with its twin and a clarinet a third below; broken chords underneath.'],
-    step=165, meter=(2, 4), beat=4, style='ballad', tonic=0, transpose=-6,
-    melody='''
-      c4:3 d4:1 c4:3 d4:1 | e4:3 g4:1 a4:3 g4:1 | c5:3 b4:1 d5:3 c5:1 | b4:3 d5:1 a4:3 g4:1 |
-      c4:3 d4:1 c4:3 d4:1 | e4:3 g4:1 a4:3 g4:1 | c5:3 a4:1 g4:3 e4:1 | d4:8 |
-      c4:3 d4:1 c4:3 d4:1 | e4:3 g4:1 a4:3 g4:1 | c5:3 b4:1 d5:3 c5:1 | b4:3 d5:1 a4:3 g4:1 |
-      c4:3 d4:1 c4:3 d4:1 | e4:3 g4:1 a4:3 g4:1 | c5:3 a4:1 g4:3 d4:1 | c4:8 |''',
-    chords='''C | C:4 F:4 | Am:4 G:4 | G | C | C:4 F:4 | Am:4 C:4 | G |
-              C | C:4 F:4 | Am:4 G:4 | G | C | C:4 F:4 | F:4 G7:4 | C |''',
-    waves=dict(lead=40, harm=13, arp=69, bass=46, pad=55, chorus=(41, 1090)),
-    levels=dict(lead=200, harm=146, arp=118, bass=155, pad=110, chorus=160),
-    pans=dict(lead=6, lead1=6, harm=8, harm0=4, arp=3, pad=9, chorus=4),
-    arp_pizz=True,
-    passes=[dict(dyn=-10, drums='light', harm=False), dict(dyn=0, chorus=True)],
-    phrase_bars=8,
 )
 
 SONGS['turkish'] = dict(

@@ -1,3 +1,4 @@
+# Old draft: KIRAKIRA now plays the air as Mozart's theme has it (content/songs/kirakira.zvs), not as written here.
 A = 'c4 c4 g4 g4 | a4 a4 g4:8 | f4 f4 e4 e4 | d4 d4 c4:8 |'
 B = 'g4 g4 f4 f4 | e4 e4 d4:8 | g4 g4 f4 f4 | e4 e4 d4:8 |'
 A2 = 'c5 c5 g5 g5 | a5 a5 g5:8 | f5 f5 e5 e5 | d5 d5 c5:8 |'
