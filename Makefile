@@ -53,13 +53,18 @@ test: all
 # Windows programs cross-built and tried under wine.
 check: test-sanitize test-tsan fuzz-ci windows-smoke
 
+# The song check's level rows (every song rendered again with a stem a track,
+# filtered and measured) run here for the editions of few songs only:
+# unoptimised and instrumented, the five largest menus took 16 of the round's
+# 21 minutes, on the same code as the smaller ones. `make test` runs them all.
 test-sanitize: deps
 	cmake -S . -B build-asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DPLINKAT_SANITIZER=address \
 	      -DPLINKAT_BENCHMARKS=OFF
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && PLINKAT_STRESS_COMMANDS=4000 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizers/lsan.supp:print_suppressions=0 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure --timeout 900 -j $(JOBS)
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure --timeout 900 -j $(JOBS) \
+	  -E "SongCheck\.EverySongsTuneLeadsAtTheMenusLoudness/(2004|2003_02_09[ac]|2001_09_29)"
 
 # Threads: the suite under ThreadSanitizer. The end-to-end runs against a real
 # X server (label e2e) are left out: the X11 and Qt platform libraries are not
