@@ -262,9 +262,18 @@ TEST(RenderFaults, OutOfMemoryIsOneLineAndNothingLeft) {
   std::string text = "track 0\n";
   for (int i = 0; i < (8 << 20); ++i) text += "r ";
   std::ofstream(s / "big.zvs") << text;
+  // The address space zvo needs only to start grows with the libraries it
+  // links: find it, then leave a few megabytes, less than a render or the
+  // compile of 16 MB of text needs.
+  const auto limited = [](int kib, const std::string& args) {
+    return Shell("sh -c 'ulimit -v " + std::to_string(kib) + "; exec " + std::string(PLINKAT_ZVO) + " " + args + "'");
+  };
+  int start_kib = 16000;
+  while (start_kib < 200000 && limited(start_kib, "help").status != 0) start_kib += 500;
+  ASSERT_LT(start_kib, 200000) << "zvo help did not start under any limit tried";
   for (const std::string& args : {"render --song SAKURA -o " + (s / "out.wav"), "compile " + (s / "big.zvs") + " -o " + (s / "out.zvo")}) {
     SCOPED_TRACE(args);
-    const ZvoRun run = Shell("sh -c 'ulimit -v 30000; exec " + std::string(PLINKAT_ZVO) + " " + args + "'");
+    const ZvoRun run = limited(start_kib + 3000, args);
     EXPECT_EQ(run.status, 1) << run.out;
     // Where the memory runs out moves with the address space's layout: in the
     // song's load (our own word) or in the sound device's threads (the
