@@ -29,8 +29,12 @@ int RunSoak(std::span<char* const> args);
 int RunImport(std::span<char* const> args);
 int RunExport(std::span<char* const> args);
 
-// Reads a whole input file; false with "zvo: cannot read PATH: REASON".
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
+// The largest input file a command reads, unless it says less.
+constexpr size_t kLargestInput = size_t(64) << 20;
+// Reads a whole input file of at most `most` bytes; false with
+// "zvo: cannot VERB PATH: REASON" ("read" unless the command says its own).
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, size_t most = kLargestInput,
+                   const char* verb = "read");
 // `path` as it can be shown in a message: bytes that are not UTF-8, and control characters, as \xNN.
 std::string ShownPath(const std::string& path);
 // Outside text (an argument, a word of a song) as shown in a message: escaped

@@ -8,7 +8,6 @@
 namespace {
 
 // No song file or song text comes near this; a file past it is refused unread.
-constexpr size_t kLargestInput = size_t(64) << 20;
 
 // The length of the UTF-8 sequence starting at `s`, 0 when it is not one.
 size_t Utf8Length(const unsigned char* s, size_t left) {
@@ -43,15 +42,15 @@ std::string ShownText(std::string_view text, size_t most) {
   return out;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  const FileReadError e = ReadUserFile(path.c_str(), kLargestInput, false, bytes);
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, size_t most, const char* verb) {
+  const FileReadError e = ReadUserFile(path.c_str(), most, false, bytes);
   if (e == FileReadError::none) return true;
   const int saved = errno;
   if (e == FileReadError::too_large)
-    std::fprintf(stderr, "zvo: cannot read %s: too large (more than %zu MiB)\n", ShownPath(path).c_str(),
-                 kLargestInput >> 20);
+    std::fprintf(stderr, "zvo: cannot %s %s: too large (more than %zu MiB)\n", verb, ShownPath(path).c_str(),
+                 most >> 20);
   else
-    std::fprintf(stderr, "zvo: cannot read %s: %s\n", ShownPath(path).c_str(), FileReadErrorText(e, saved));
+    std::fprintf(stderr, "zvo: cannot %s %s: %s\n", verb, ShownPath(path).c_str(), FileReadErrorText(e, saved));
   return false;
 }
 

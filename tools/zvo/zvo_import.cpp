@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/system/file_read.h"
 #include "tools/import/score.h"
 #include "tools/songlang/song_text.h"
 #include "tools/zvo/zvo_commands.h"
@@ -41,18 +40,6 @@ std::string DefaultOutput(const std::string& in) {
   return (has_ext ? in.substr(0, dot) : in) + ".zvs";
 }
 
-bool ReadScoreFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  const FileReadError e = ReadUserFile(path.c_str(), kLargestScoreInput, false, bytes);
-  if (e == FileReadError::none) return true;
-  const int saved = errno;
-  if (e == FileReadError::too_large)
-    std::fprintf(stderr, "zvo: cannot import %s: too large (more than %zu MiB)\n", ShownPath(path).c_str(),
-                 kLargestScoreInput >> 20);
-  else
-    std::fprintf(stderr, "zvo: cannot read %s: %s\n", ShownPath(path).c_str(), FileReadErrorText(e, saved));
-  return false;
-}
-
 }  // namespace
 
 int RunImport(std::span<char* const> args) {
@@ -69,7 +56,7 @@ int RunImport(std::span<char* const> args) {
   if (out.empty()) out = DefaultOutput(in);
   if (out != "-" && !OutputIsNotInput(in, out)) return 1;
   std::vector<uint8_t> bytes;
-  if (!ReadScoreFile(in, bytes)) return 1;
+  if (!ReadWholeFile(in, bytes, kLargestScoreInput, "import")) return 1;
   Score score;
   ImportError error;
   const ScoreKind kind = KindOf(in, bytes);

@@ -18,9 +18,6 @@
 
 namespace {
 
-// Far beyond any song text or song file; a file past it is refused unread.
-constexpr size_t kLargestWatchedFile = size_t(64) << 20;
-
 std::string CannotPlayAtStepZero(const std::string& shown) {
   return shown + ": cannot play: the clock does not start at a step of 0 ms (a step takes 1 to 65535 ms)";
 }
@@ -106,7 +103,7 @@ WatchReport SongWatch::Look() {
   const FileStamp stamp = StampOf(path_);
   if (!save_.Settled(stamp)) return {};
   std::vector<uint8_t> source;
-  const FileReadError read = ReadUserFile(path_.c_str(), kLargestWatchedFile, false, source);
+  const FileReadError read = ReadUserFile(path_.c_str(), kLargestInput, false, source);
   const int saved_errno = errno;
   // Written again while being read: the next looks see it change and settle.
   if (StampOf(path_) != stamp) return {};
